@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "Model.h"
 #include "Operation.h"
 
 namespace OskCtl {
@@ -15,16 +14,17 @@ namespace Storage {
 // Throws HostCtl::Lib::HostCtlException with text and a default KelmMessage.
 [[noreturn]] void ThrowHostError(const std::string& text);
 
-// Runs body as the operation. Answers false when an armed failure asks for an
-// answer of "nothing" (the caller then answers its empty value without any
-// effect); throws HostCtlException for an armed failure or a world that
-// cannot be used. The body reports refusals with ThrowHostError.
-bool RunHostOperation(const char* operation, HyraSim::Access access,
-                      const std::function<unsigned(HyraSim::WorldState&)>& body);
+// Runs body as the operation, journaled with args. Answers false when an
+// armed failure asks for an answer of "nothing" (the caller then answers its
+// empty value without any effect); throws HostCtlException for an armed
+// failure or a world that cannot be used. The body reports refusals with
+// ThrowHostError.
+bool RunHostOperation(const char* operation, HyraSim::Access access, const HyraSim::CallArgs& args,
+                      const std::function<void(sqlite3*)>& body);
 
 // Counts a call of an operation that answers from what the object holds;
 // answers and throws as RunHostOperation does.
-bool CountHostCall(const char* operation);
+bool CountHostCall(const char* operation, const HyraSim::CallArgs& args);
 
 }  // namespace Storage
 }  // namespace OskCtl
