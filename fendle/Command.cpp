@@ -1,6 +1,7 @@
 #include <sstream>
 
 #include "Fendle/AutoCli.h"
+#include "fendle/CommandPath.h"
 
 namespace Fendle {
 namespace AutoCli {
@@ -18,7 +19,8 @@ void Put(Command::Pairs& pairs, const std::string& key, const std::string& value
   pairs.emplace_back(key, value);
 }
 
-// The words a user types to reach node: the root's name (the tool) and the path.
+}  // namespace
+
 std::string CommandLineOf(const NamespaceNode& node) {
   boost::shared_ptr<NamespaceNode> root = node.GetParent();
   while (root && root->GetParent()) root = root->GetParent();
@@ -27,8 +29,6 @@ std::string CommandLineOf(const NamespaceNode& node) {
   if (root->GetName().empty()) return path;
   return root->GetName() + " " + path;
 }
-
-}  // namespace
 
 Command::~Command() = default;
 

@@ -7,18 +7,19 @@
 #include <exception>
 #include <sstream>
 
-#include "HostCtl/Lib.h"
-#include "OskCtl/Lib.h"
 #include "fendle/ArgumentParser.h"
+#include "fendle/CommandPath.h"
 #include "fendle/Formatter.h"
-#include "hyracli/Completion.h"
 #include "fendle/Text.h"
+#include "hyracli/Completion.h"
+#include "hyracli/ExceptionText.h"
 #include "hyracli/PluginLoader.h"
 #include "hyracli/ToolOptionList.h"
 
 namespace Hyracli {
 
 using Fendle::AutoCli::Command;
+using Fendle::AutoCli::CommandLineOf;
 using Fendle::AutoCli::Namespace;
 using Fendle::AutoCli::NamespaceNode;
 using Fendle::AutoCli::NodeType;
@@ -65,26 +66,38 @@ void WriteErrors(const Fendle::CallSpec::Output& output, std::ostream& err) {
 
 // Reports the exception in flight that left a command; never rethrows.
 int ReportCommandException(std::ostream& err) {
-  std::string message;
-  try {
-    throw;
-  } catch (const OskCtl::Lib::OskCtlException& e) {
-    message = e.GetMessage();
-  } catch (const HostCtl::Lib::HostCtlException& e) {
-    message = e.GetMessage();
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-    message = "the command failed with an unknown exception";
-  }
-  WriteMessage(err, std::string(kTool) + ": " + message);
+  WriteMessage(err, std::string(kTool) + ": " +
+                        CurrentExceptionText(ExceptionOrigin::kLeftOut,
+                                             "the command failed with an unknown exception"));
   return kExitCommandFailed;
 }
 
-// The words a user types to reach node, starting with the tool's name.
-std::string CommandLineOf(const NamespaceNode& node) {
-  std::string path = node.GetPathString(' ');
-  return path.empty() ? std::string(kTool) : std::string(kTool) + " " + path;
+bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
+
+// Where the command words lead, found in one walk over them.
+struct PathWalk {
+  boost::shared_ptr<NamespaceNode> node;  // the deepest node the words name
+  bool help = false;                      // "--help" (or "-h") stood among the path's words
+  std::size_t rest = 0;  // the first word after the path and the help words that follow it
+};
+
+// Follows the words from root while each names a child; "--help" and "-h"
+// may stand anywhere among them and right after them.
+PathWalk WalkPath(const boost::shared_ptr<NamespaceNode>& root,
+                  const std::vector<std::string>& words) {
+  PathWalk walk;
+  walk.node = root;
+  for (; walk.rest < words.size(); ++walk.rest) {
+    const std::string& word = words[walk.rest];
+    if (IsHelpWord(word)) {
+      walk.help = true;
+      continue;
+    }
+    boost::shared_ptr<NamespaceNode> child = walk.node->GetNamespaceNode(word);
+    if (!child) break;
+    walk.node = child;
+  }
+  return walk;
 }
 
 // Children of one kind as "  name  description" lines, names aligned.
@@ -269,24 +282,9 @@ boost::shared_ptr<Namespace> NewRootNamespace() {
 
 int Dispatch(const GlobalOptions& options, const boost::shared_ptr<NamespaceNode>& root,
              std::ostream& out, std::ostream& err) {
-  // "--help" (or "-h") anywhere among the words of the path asks for help.
-  const auto asksHelp = [](const std::string& word) { return word == "--help" || word == "-h"; };
-  std::vector<std::string> words;
-  for (const std::string& word : options.words) {
-    if (!asksHelp(word)) words.push_back(word);
-  }
-  const std::size_t unresolved = words.size();
-  boost::shared_ptr<NamespaceNode> node = root->ResolveNode(words);
-  std::size_t pathWords = unresolved - words.size();
-  bool help = options.help;
-  std::size_t at = 0;
-  for (; at < options.words.size() && (pathWords > 0 || asksHelp(options.words[at])); ++at) {
-    if (asksHelp(options.words[at])) {
-      help = true;
-    } else {
-      --pathWords;
-    }
-  }
+  const PathWalk walk = WalkPath(root, options.words);
+  const boost::shared_ptr<NamespaceNode>& node = walk.node;
+  bool help = options.help || walk.help;
   if (node->GetType() == NodeType::Command) {
     boost::shared_ptr<Command> command = boost::dynamic_pointer_cast<Command>(node);
     if (!command) {
@@ -295,8 +293,8 @@ int Dispatch(const GlobalOptions& options, const boost::shared_ptr<NamespaceNode
       return kExitCommandFailed;
     }
     // After the path, "--help" counts only where an option is expected.
-    std::vector<std::string> arguments(options.words.begin() + static_cast<std::ptrdiff_t>(at),
-                                       options.words.end());
+    std::vector<std::string> arguments(
+        options.words.begin() + static_cast<std::ptrdiff_t>(walk.rest), options.words.end());
     std::string text;
     try {
       const Fendle::CommandLine::ArgumentParser parser(command->GetInputSpec());
@@ -319,6 +317,11 @@ int Dispatch(const GlobalOptions& options, const boost::shared_ptr<NamespaceNode
     }
     out << text;
     return kExitOk;
+  }
+  // Past a namespace's words "--help" and "-h" change nothing: it is listed.
+  std::vector<std::string> words;
+  for (std::size_t at = walk.rest; at < options.words.size(); ++at) {
+    if (!IsHelpWord(options.words[at])) words.push_back(options.words[at]);
   }
   // "help" after a namespace's words lists it, unless it names a child.
   if (words.size() == 1 && words.front() == kHelpWord) words.clear();

@@ -9,8 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "HostCtl/Lib.h"
-#include "OskCtl/Lib.h"
+#include "hyracli/ExceptionText.h"
 
 namespace Hyracli {
 
@@ -33,15 +32,8 @@ void Register(RegisterEntry entry, const std::string& path,
   const std::string prefix = "Cannot register plug-in " + path + ": ";
   try {
     entry(root);
-  } catch (const OskCtl::Lib::OskCtlException& e) {
-    throw PluginError(prefix + e.GetMessage() + " (" + e.GetSourceFile() + ":" +
-                      std::to_string(e.GetLine()) + ")");
-  } catch (const HostCtl::Lib::HostCtlException& e) {
-    throw PluginError(prefix + e.GetMessage());
-  } catch (const std::exception& e) {
-    throw PluginError(prefix + e.what());
   } catch (...) {
-    throw PluginError(prefix + "unknown exception");
+    throw PluginError(prefix + CurrentExceptionText(ExceptionOrigin::kShown, "unknown exception"));
   }
   if (!root) throw PluginError(prefix + "the plug-in dropped the root namespace");
 }
@@ -69,9 +61,9 @@ void PluginLoader::LoadDirectory(const std::string& directory,
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : entries) {
     std::string name = entry.path().filename().string();
-    std::error_code status_error;
+    std::error_code statusError;
     // status() follows links, so a link to a library counts as the library.
-    if (IsPluginName(name) && fs::is_regular_file(entry.status(status_error))) {
+    if (IsPluginName(name) && fs::is_regular_file(entry.status(statusError))) {
       names.push_back(name);
     }
   }
