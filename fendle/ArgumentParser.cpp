@@ -90,13 +90,13 @@ boost::shared_ptr<CallSpec::Input> ArgumentParser::Parse(
       break;
     }
     boost::shared_ptr<ParameterSpec> parameter;
-    bool inline_value = false;
+    bool inlineValue = false;
     std::string value;
     if (word.size() > 2 && word.compare(0, 2, "--") == 0) {
       std::string::size_type equals = word.find('=');
       std::string name = word.substr(2, equals == std::string::npos ? equals : equals - 2);
       if (equals != std::string::npos) {
-        inline_value = true;
+        inlineValue = true;
         value = word.substr(equals + 1);
       }
       parameter = spec_->FindParameter(name);
@@ -113,11 +113,11 @@ boost::shared_ptr<CallSpec::Input> ArgumentParser::Parse(
       throw UsageError("Option " + OptionName(*parameter) + " is given more than once");
     }
     if (type == ParameterType::Flag) {
-      if (inline_value) throw UsageError("Option " + OptionName(*parameter) + " takes no value");
+      if (inlineValue) throw UsageError("Option " + OptionName(*parameter) + " takes no value");
       input->SetFlag(parameter->GetName());
       continue;
     }
-    if (!inline_value) {
+    if (!inlineValue) {
       // The next word is the value even when it starts with a dash ("-t -5").
       if (at + 1 >= words.size()) {
         throw UsageError("Option " + OptionName(*parameter) + " needs a value");
