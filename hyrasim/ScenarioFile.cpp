@@ -7,25 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Nestra/Finally.h"
 #include "World.h"
 
 namespace HyraSimTool {
 namespace {
-
-// A file descriptor closed when its owner goes.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& why) {
   throw HyraSim::WorldError("cannot read the scenario file " + path + ": " + why);
@@ -57,15 +43,18 @@ std::string ReadScenarioFile(const std::string& path) {
   CheckType(path, info);
   // Non-blocking, so that a pipe put in the file's place since cannot hold
   // the open; what was opened is looked at again.
-  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.Get() < 0 || fstat(file.Get(), &info) != 0) Refuse(path, std::strerror(errno));
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const Nestra::Finally closeFile([file] {
+    if (file >= 0) close(file);
+  });
+  if (file < 0 || fstat(file, &info) != 0) Refuse(path, std::strerror(errno));
   CheckType(path, info);
 
   // A file that grows while it is read is still cut off at the cap.
   std::string text;
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t got = read(file.Get(), buffer, sizeof(buffer));
+    const ssize_t got = read(file, buffer, sizeof(buffer));
     if (got < 0) {
       if (errno == EINTR) continue;
       Refuse(path, std::strerror(errno));

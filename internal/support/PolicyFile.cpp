@@ -7,24 +7,11 @@
 #include <cerrno>
 #include <string_view>
 
+#include "Nestra/Finally.h"
+
 namespace HalvikCli {
 namespace TarnNamespace {
 namespace {
-
-// A file descriptor closed when its owner goes.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool IsRegularFile(const struct stat& info) { return S_ISREG(info.st_mode); }
 
@@ -35,13 +22,16 @@ bool ReadPolicyLine(const std::string& path, std::string& policy) {
   // Looked at before opening, so that no device is ever opened.
   if (stat(path.c_str(), &info) != 0 || !IsRegularFile(info)) return false;
   // Non-blocking, so that a pipe put in the file's place since cannot hold the open.
-  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.Get() < 0 || fstat(file.Get(), &info) != 0 || !IsRegularFile(info)) return false;
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const Nestra::Finally closeFile([file] {
+    if (file >= 0) close(file);
+  });
+  if (file < 0 || fstat(file, &info) != 0 || !IsRegularFile(info)) return false;
 
   std::string line;
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t got = read(file.Get(), buffer, sizeof(buffer));
+    const ssize_t got = read(file, buffer, sizeof(buffer));
     if (got < 0) {
       if (errno == EINTR) continue;
       return false;
