@@ -5,14 +5,9 @@
 # zsh: syntax only.
 #
 #   CompletionTest.sh SHARE-DIRECTORY
-set -u
+# shellcheck source=Preamble.sh
+source "$(dirname "$0")/Preamble.sh"
 share=$1
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 if [[ -r /usr/share/bash-completion/bash_completion ]]; then
   # shellcheck disable=SC1091
@@ -124,5 +119,5 @@ else
   echo "zsh is not installed: its script is not checked"
 fi
 
-((failures == 0)) || exit 1
+check_failures
 echo "completion: all cases pass"

@@ -4,13 +4,9 @@
 # by itself, run from another directory with no environment but HYRA_SIM_DB.
 #
 #   InstallTest.sh BUILD-DIRECTORY
-set -u
+# shellcheck source=Preamble.sh
+source "$(dirname "$0")/Preamble.sh"
 build=$1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -48,5 +44,5 @@ run "$prefix/bin/hyracli" completion bash >"$work/completion" || fail "completio
 cmp -s "$work/completion" "$prefix/share/bash-completion/completions/hyracli" ||
   fail "the installed bash script differs from what the installed tool prints"
 
-((failures == 0)) || exit 1
+check_failures
 echo "install: the moved tree runs"

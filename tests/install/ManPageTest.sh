@@ -3,14 +3,10 @@
 # command the tool's help lists has a page that shows what its --help shows.
 #
 #   ManPageTest.sh MAN1-DIRECTORY HYRACLI
-set -u
+# shellcheck source=Preamble.sh
+source "$(dirname "$0")/Preamble.sh"
 pages=$1
 hyracli=$2
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -74,5 +70,5 @@ done
 count=$(find "$pages" -name '*.1' | wc -l)
 ((count == checked + 1)) || fail "$count pages for $checked commands"
 
-((failures == 0)) || exit 1
+check_failures
 echo "manual pages: $checked commands checked"

@@ -6,13 +6,9 @@
 # (exit 77) after saying why.
 #
 #   PackageTest.sh BUILD-DIRECTORY
-set -u
+# shellcheck source=Preamble.sh
+source "$(dirname "$0")/Preamble.sh"
 build=$1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 work=$(mktemp -d)
 package=hyra-tarn
@@ -41,7 +37,7 @@ for file in ./usr/bin/hyracli ./usr/bin/hyrasim ./usr/lib/hyracli/plugins/tarn.p
   ./usr/share/bash-completion/completions/hyracli; do
   [[ $contents == *" $file"* ]] || fail "the package lacks $file"
 done
-((failures == 0)) || exit 1
+check_failures
 
 skip() {
   echo "package built and checked; not installed: $*"
@@ -62,5 +58,5 @@ out=$(run /usr/bin/hyracli storage internal tarn kiroprovider set -v vp1 -a arra
   fail "the packaged hyracli does not update a provider: $out"
 [[ $(man -w hyracli 2>/dev/null) == /usr/share/man/man1/hyracli.1* ]] || fail "man does not find hyracli(1)"
 
-((failures == 0)) || exit 1
+check_failures
 echo "package: installed, ran and removed"
