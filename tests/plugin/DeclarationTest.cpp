@@ -93,6 +93,15 @@ void CollectStructures(const boost::shared_ptr<MetaObject>& value,
   }
 }
 
+// The structure of one table row: a list's record, or the record itself; null
+// for a result that is neither.
+boost::shared_ptr<MetaStruct> RowStructure(const boost::shared_ptr<MetaObject>& result) {
+  if (auto list = boost::dynamic_pointer_cast<MetaList>(result)) {
+    return boost::dynamic_pointer_cast<MetaStruct>(list->GetPrototype());
+  }
+  return boost::dynamic_pointer_cast<MetaStruct>(result);
+}
+
 // The mistakes in a command's output hints: a structure or field that the
 // declared result does not have, which would hide a column or a unit.
 std::vector<std::string> HintMistakes(Command& command) {
@@ -129,11 +138,7 @@ std::vector<std::string> HintMistakes(Command& command) {
       const std::size_t dot = subject.find('.');
       check(key, subject.substr(0, dot), {subject.substr(dot + 1)});
     } else if (key == "table-columns") {
-      const auto* row = boost::dynamic_pointer_cast<MetaList>(result)
-                            ? boost::dynamic_pointer_cast<MetaStruct>(
-                                  boost::dynamic_pointer_cast<MetaList>(result)->GetPrototype())
-                                  .get()
-                            : boost::dynamic_pointer_cast<MetaStruct>(result).get();
+      const boost::shared_ptr<MetaStruct> row = RowStructure(result);
       check(key, row ? row->GetName() : std::string(), SplitAtCommas(value));
     } else {
       mistakes.push_back(key + ": not a hint the formatters know");
