@@ -4,21 +4,13 @@
 // this file says: exit status, standard error, whether a result was printed,
 // and how the world may have changed. Call points are "Operation#k", the k-th
 // call of the operation in one run, as the journal of host calls shows them.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <set>
-#include <sstream>
 
+#include "CliSupport.h"
 #include "SweepTable.h"
-
-extern char** environ;
 
 namespace Sweep {
 namespace {
@@ -26,57 +18,17 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string ReadFile(const std::string& path) {
-  std::ostringstream text;
-  text << std::ifstream(path).rdbuf();
-  return text.str();
-}
-
-// Runs the program at path with args, its output into files of directory.
-Outcome Spawn(const std::string& directory, const char* path,
-              const std::vector<std::string>& args) {
-  const std::string outPath = directory + "/stdout", errPath = directory + "/stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  std::vector<char*> argv{const_cast<char*>(path)};
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, path, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {-1, "", std::string("cannot start ") + path};
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return {code, ReadFile(outPath), ReadFile(errPath)};
-}
-
-class FailureSweep : public ::testing::Test {
+class FailureSweep : public PluginCliTest::CliTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "failure-sweep-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
+    CliTest::SetUp();
     world_ = directory_ + "/world.db";
-    setenv("HYRA_SIM_DB", world_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("HYRA_SIM_DB");
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
   }
 
-  Outcome Sim(const std::vector<std::string>& args) {
-    return Spawn(directory_, HYRASIM_PATH, args);
-  }
-  Outcome Tarn(std::vector<std::string> args) {
-    args.insert(args.begin(), {"storage", "internal", "tarn"});
-    Outcome outcome = Spawn(directory_, HYRACLI_PATH, args);
+  // hyracli storage internal tarn <args>, with the paths of this build in its
+  // errors replaced by placeholders.
+  Outcome Run(const std::vector<std::string>& args) {
+    Outcome outcome = Tarn(args);
     outcome.err = Placeholders(outcome.err);
     return outcome;
   }
@@ -88,24 +40,16 @@ class FailureSweep : public ::testing::Test {
     }
     return text;
   }
-  json World() { return json::parse(Sim({"show", "--json"}).out); }
   std::vector<CallPoint> Journal() {
     return CallPoints(json::parse(Sim({"journal", "--json"}).out));
   }
 
-  // The world files as they are now, kept under the name of a copy.
-  void Keep(const std::string& copy) {
+  // Replaces the world files at to (the database and its log) by those at from.
+  static void CopyWorld(const std::string& from, const std::string& to) {
     for (const char* suffix : {"", "-wal", "-shm"}) {
       std::error_code ignored;
-      fs::remove(copy + suffix, ignored);
-      if (fs::exists(world_ + suffix)) fs::copy_file(world_ + suffix, copy + suffix);
-    }
-  }
-  void Restore(const std::string& copy) {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-      std::error_code ignored;
-      fs::remove(world_ + suffix, ignored);
-      if (fs::exists(copy + suffix)) fs::copy_file(copy + suffix, world_ + suffix);
+      fs::remove(to + suffix, ignored);
+      if (fs::exists(from + suffix)) fs::copy_file(from + suffix, to + suffix);
     }
   }
 
@@ -114,12 +58,12 @@ class FailureSweep : public ::testing::Test {
   std::string Prepare(const json& command) {
     EXPECT_EQ(Sim({"init", "--demo"}).status, 0);
     for (const auto& step : command.value("setup", json::array())) {
-      const Outcome set = Tarn(step.get<std::vector<std::string> >());
+      const Outcome set = Run(step.get<std::vector<std::string> >());
       EXPECT_EQ(set.status, 0) << step.dump() << ": " << set;
     }
     EXPECT_EQ(Sim({"journal", "--clear"}).status, 0);
     const std::string copy = directory_ + "/prepared.db";
-    Keep(copy);
+    CopyWorld(world_, copy);
     return copy;
   }
 
@@ -128,13 +72,13 @@ class FailureSweep : public ::testing::Test {
   bool Sweep(const std::string& label, const std::string& prepared,
              const std::vector<std::string>& args, const CallPoint& point, const std::string& mode,
              const json& expected, const Worlds& worlds) {
-    Restore(prepared);
+    CopyWorld(prepared, world_);
     std::vector<std::string> arm{
         "fail", point.operation, "--after",    std::to_string(point.k - 1), "--times",
         "1",    "--message",     kArmedMessage};
     if (mode == "null") arm.push_back("--null");
     EXPECT_EQ(Sim(arm).status, 0);
-    const Outcome run = Tarn(args);
+    const Outcome run = Run(args);
     const std::string where = label + " " + point.Key() + " " + mode;
     const json world = World();
     const std::vector<std::string> mismatches =
@@ -162,7 +106,7 @@ class FailureSweep : public ::testing::Test {
                                                                     : json{{"mounted", mounted}}}};
   }
 
-  std::string directory_, world_;
+  std::string world_;
   Figure figure_;
   static json recorded_;
 };
@@ -195,10 +139,12 @@ TEST_F(FailureSweep, EveryCallPointOfEveryCommandEndsAsTheTableSays) {
     const std::string prepared = Prepare(command);
     const json before = World();
     const auto args = command["args"].get<std::vector<std::string> >();
-    const Outcome clean = Tarn(args);
-    EXPECT_EQ(clean.status, 0) << name << ": " << clean;
-    EXPECT_EQ(clean.err, "") << name;
-    EXPECT_NE(clean.out, "") << name;
+    // A clean run succeeds with a result, unless the table says how it ends.
+    const Outcome clean = Run(args);
+    const json ends = command.value("clean", json{{"exit", 0}, {"out", "result"}, {"err", ""}});
+    EXPECT_EQ(clean.status, ends["exit"].get<int>()) << name << ": " << clean;
+    EXPECT_EQ(clean.err, ends["err"].get<std::string>()) << name;
+    EXPECT_EQ(clean.out.empty(), ends["out"] == "none") << name;
     const std::vector<CallPoint> points = Journal();
     const Worlds worlds{before, World()};
     const json& entries = command["points"];

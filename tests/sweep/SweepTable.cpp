@@ -9,10 +9,6 @@ using nlohmann::json;
 
 const char* const kArmedMessage = "armed failure";
 
-std::ostream& operator<<(std::ostream& os, const Outcome& o) {
-  return os << "exit " << o.status << ", out \"" << o.out << "\", err \"" << o.err << "\"";
-}
-
 CallPoint ParseKey(const std::string& key) {
   const size_t hash = key.rfind('#');
   return {key.substr(0, hash), std::stoi(key.substr(hash + 1)), ""};

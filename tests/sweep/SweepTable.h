@@ -5,21 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <ostream>
 #include <string>
 #include <vector>
+
+#include "CliSupport.h"
 
 namespace Sweep {
 
 // The text every armed failure carries.
 extern const char* const kArmedMessage;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-std::ostream& operator<<(std::ostream& os, const Outcome& o);
+using PluginCliTest::Outcome;
 
 // The k-th call (from 1) of an operation in one run, and how it ended.
 struct CallPoint {
