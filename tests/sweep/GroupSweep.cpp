@@ -1,6 +1,7 @@
 // The failure sweep of the five consistency-group classes, which are not in
 // the tree: each is made and executed in-process, and every host call of a
-// clean execution (its construction included) is made to fail in turn.
+// clean execution (its construction included) is made to fail in turn: the
+// world stays as it was and no opening of the daemon library is left held.
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "OskCtl/Lib.h"
 #include "PluginTestSupport.h"
 #include "SweepTable.h"
+#include "TarnLibSim.h"
 
 namespace PluginTest {
 namespace {
@@ -87,6 +89,8 @@ TEST_F(GroupSweep, EveryCallPointOfTheGroupClassesEndsAsTheTableSays) {
       Arm(point.operation, Sweep::kArmedMessage, point.k - 1);
       const Calls run = MakeAndRun(make);
       const std::vector<CallPoint> armed = Journal();
+      EXPECT_EQ(World(), before) << name << " " << point.Key();
+      EXPECT_EQ(TarnLibSim_Openings(), 0) << name << " " << point.Key() << ": the library is held";
       SimWorldTest::TearDown();  // a fresh world for the next run, no arming left
       SimWorldTest::SetUp();
       recorded[name][point.Key()] = run;
@@ -96,7 +100,6 @@ TEST_F(GroupSweep, EveryCallPointOfTheGroupClassesEndsAsTheTableSays) {
       figure.Count(fired && json(run) == expected.value("calls", json()));
       ++figure.runs;
     }
-    EXPECT_EQ(World(), before) << name;
     for (const auto& [key, unused] : entries.items()) {
       if (!reached.count(key))
         ADD_FAILURE() << name << ": " << key << " in the table is never reached";
