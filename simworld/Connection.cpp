@@ -13,16 +13,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "HostLock.h"
 #include "World.h"
 
 namespace HyraSim {
 namespace {
 
-// Long enough for many processes queueing for the write lock.
-constexpr int kBusyTimeoutMs = 60000;
 // Some steps (switching to WAL, starting a transaction while another process
-// recovers the log) can answer BUSY without waiting; they are tried again.
-constexpr int kBusyRetries = 200;
+// recovers the log) can answer BUSY without waiting; they are tried again
+// until the busy timeout has passed.
 constexpr auto kBusyPause = std::chrono::milliseconds(25);
 
 const char* EnvText(const char* name) {
@@ -51,12 +50,20 @@ void MakeDirectories(const std::string& path) {
 
 bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
-// Runs sql, trying again while the database answers BUSY.
+// Runs sql, trying again while the database answers BUSY, for at most the
+// busy timeout in all (each try waits only for what is left of it).
 void ExecPatiently(sqlite3* db, const char* sql) {
-  for (int attempt = 0;; ++attempt) {
+  using Clock = std::chrono::steady_clock;
+  const int timeoutMs = BusyTimeoutMs();
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    sqlite3_busy_timeout(db, static_cast<int>(left > 0 ? left : 0));
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, timeoutMs);
     if (rc == SQLITE_OK) return;
-    if (!IsBusy(rc) || attempt == kBusyRetries) ThrowSqlError(db, sql);
+    if (!IsBusy(rc) || Clock::now() >= deadline) ThrowSqlError(db, sql);
     std::this_thread::sleep_for(kBusyPause);
   }
 }
@@ -130,7 +137,7 @@ class Holder {
       throw WorldError("cannot open the world database " + path + ": " + text);
     }
     try {
-      sqlite3_busy_timeout(db, kBusyTimeoutMs);
+      sqlite3_busy_timeout(db, BusyTimeoutMs());
       check(db);
       ExecPatiently(db, "PRAGMA journal_mode=WAL");
       ExecPatiently(db, "PRAGMA synchronous=NORMAL");
@@ -138,6 +145,9 @@ class Holder {
       // log into the database, sync it and delete the log as it closes; the
       // log stays for the next process, and checkpoints happen as it grows.
       sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    } catch (const WorldBusy&) {
+      sqlite3_close_v2(db);
+      throw;
     } catch (const WorldError& e) {
       sqlite3_close_v2(db);
       throw WorldError("cannot use the world database " + path + ": " + e.what());
@@ -189,6 +199,8 @@ std::unique_lock<std::mutex> LockWorld() { return std::unique_lock<std::mutex>(W
 OpenedDatabase OpenDatabase(void (*check)(sqlite3*)) { return TheHolder().Get(check); }
 
 void ThrowSqlError(sqlite3* db, const std::string& what) {
+  // What waited the whole busy timeout for another process says so.
+  if (IsBusy(sqlite3_extended_errcode(db))) ThrowBusy(DatabasePath());
   throw WorldError("world database error (" + what + "): " + sqlite3_errmsg(db));
 }
 

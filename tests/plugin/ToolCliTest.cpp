@@ -76,7 +76,9 @@ TEST_F(CliTest, StoppedDaemonStillAnswersHelpAndSaysHowToStartIt) {
   const Outcome help = Tool(HYRACLI_PATH, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.substr(0, 15), "Usage: hyracli ");
-  EXPECT_EQ(help.err, failure);
+  // The root's help loads no plug-in; the versions do, and say why one failed.
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(Tool(HYRACLI_PATH, {"--version"}).err, failure);
   EXPECT_EQ(Provider({"remove", "-v", "vp1"}), (Outcome{3, "", failure}));
   ASSERT_EQ(Sim({"daemon", "start"}).status, 0);
   EXPECT_EQ(Provider({"remove", "-v", "vp1"}), (Outcome{0, "true\n", ""}));
