@@ -10,6 +10,17 @@
 #include "HostCtl/Lib.h"
 #include "OskCtl/Storage.h"
 
+namespace {
+
+HostCtl::Storage::VendorProviderInfo NumberedProvider(const std::string& prefix, int i) {
+  HostCtl::Storage::VendorProviderInfo provider;
+  provider.name = prefix + "-" + std::to_string(i);
+  provider.url = "https://" + provider.name + ".example.test/kiro";
+  return provider;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   try {
@@ -17,9 +28,7 @@ int main(int argc, char** argv) {
       // Each step in a session of its own, as one command each would be.
       const int count = std::stoi(argv[3]);
       for (int i = 0; i < count; ++i) {
-        HostCtl::Storage::VendorProviderInfo provider;
-        provider.name = std::string(argv[2]) + "-" + std::to_string(i);
-        provider.url = "https://" + provider.name + ".example.test/kiro";
+        const HostCtl::Storage::VendorProviderInfo provider = NumberedProvider(argv[2], i);
         {
           OskCtl::Storage::StorageInfoImpl session;
           if (session.TarnVpExists(provider.name)) throw std::logic_error(provider.name + " exists");
@@ -38,9 +47,7 @@ int main(int argc, char** argv) {
     if (command == "add-providers" && argc == 4) {
       const int count = std::stoi(argv[3]);
       for (int i = 0; i < count; ++i) {
-        HostCtl::Storage::VendorProviderInfo provider;
-        provider.name = std::string(argv[2]) + "-" + std::to_string(i);
-        provider.url = "https://" + provider.name + ".example.test/kiro";
+        const HostCtl::Storage::VendorProviderInfo provider = NumberedProvider(argv[2], i);
         host.UpdateTarnVendorProvider({provider});
       }
       return 0;

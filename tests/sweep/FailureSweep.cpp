@@ -173,14 +173,9 @@ TEST_F(FailureSweep, EveryCallPointOfEveryCommandEndsAsTheTableSays) {
       }
       figure_.Count(matched);
     }
-    for (const auto& [key, unused] : entries.items()) {
-      if (!reached.count(key))
-        ADD_FAILURE() << name << ": " << key << " in the table is never reached";
-    }
+    ExpectEveryEntryReached(name, entries, reached);
   }
-  std::cout << "commands: call points covered " << figure_.covered << " of " << figure_.reached
-            << " reached (" << figure_.runs << " runs)" << std::endl;
-  EXPECT_EQ(figure_.covered, figure_.reached);
+  figure_.Report("commands");
   if (const char* path = std::getenv("SWEEP_RECORD")) std::ofstream(path) << recorded_.dump(2);
 }
 

@@ -100,14 +100,9 @@ TEST_F(GroupSweep, EveryCallPointOfTheGroupClassesEndsAsTheTableSays) {
       figure.Count(fired && json(run) == expected.value("calls", json()));
       ++figure.runs;
     }
-    for (const auto& [key, unused] : entries.items()) {
-      if (!reached.count(key))
-        ADD_FAILURE() << name << ": " << key << " in the table is never reached";
-    }
+    Sweep::ExpectEveryEntryReached(name, entries, reached);
   }
-  std::cout << "group classes: call points covered " << figure.covered << " of " << figure.reached
-            << " reached (" << figure.runs << " runs)" << std::endl;
-  EXPECT_EQ(figure.covered, figure.reached);
+  figure.Report("group classes");
   if (const char* path = std::getenv("SWEEP_RECORD_GROUPS"))
     std::ofstream(path) << recorded.dump(2);
 }

@@ -1,6 +1,7 @@
 #include "SweepTable.h"
 
 #include <fstream>
+#include <iostream>
 #include <map>
 
 namespace Sweep {
@@ -66,6 +67,19 @@ std::vector<std::string> Mismatches(const Outcome& run, const std::vector<CallPo
 json ReadTable(const std::string& path) {
   std::ifstream file(path);
   return json::parse(file);
+}
+
+void Figure::Report(const std::string& what) const {
+  std::cout << what << ": call points covered " << covered << " of " << reached << " reached ("
+            << runs << " runs)" << std::endl;
+  EXPECT_EQ(covered, reached);
+}
+
+void ExpectEveryEntryReached(const std::string& name, const nlohmann::json& entries,
+                             const std::set<std::string>& reached) {
+  for (const auto& [key, unused] : entries.items()) {
+    if (!reached.count(key)) ADD_FAILURE() << name << ": " << key << " in the table is never reached";
+  }
 }
 
 }  // namespace Sweep

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,13 @@ struct Figure {
     ++reached;
     if (matched) ++covered;
   }
+  // Prints "WHAT: call points covered N of M reached (R runs)"; every point
+  // reached must be covered.
+  void Report(const std::string& what) const;
 };
+
+// A table entry of the named part that no run reached fails the sweep.
+void ExpectEveryEntryReached(const std::string& name, const nlohmann::json& entries,
+                             const std::set<std::string>& reached);
 
 }  // namespace Sweep
