@@ -1,11 +1,11 @@
 // Opening and closing the library. Openings are counted per process: every
 // successful TarnLib_Init needs one TarnLib_Exit.
-#include <iostream>
 #include <mutex>
 #include <string>
 
 #include "DaemonCall.h"
 #include "HostLock.h"
+#include "World.h"
 #include "Status.h"
 #include "TarnLib/TarnLib.h"
 #include "TarnLibSim.h"
@@ -54,11 +54,10 @@ extern "C" bool TarnLib_Init(int32_t flags, int32_t options) {
     if (injection.fired) return false;
   } catch (const HyraSim::UnknownOperation&) {
     throw;
-  } catch (const HyraSim::WorldBusy& e) {
-    // The caller only learns that the daemon cannot be reached; the cause is
-    // said once per process.
-    static std::once_flag said;
-    std::call_once(said, [&] { std::cerr << "hyrasim: " << e.what() << std::endl; });
+  } catch (const HyraSim::WorldError& e) {
+    // The caller only learns that the daemon cannot be reached; the cause
+    // (a busy, corrupt or refused world) is said once per process.
+    HyraSim::ReportWorldTroubleOnce(e);
     return false;
   } catch (...) {
     return false;
