@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -214,7 +214,11 @@ class Holder {
       throw;
     } catch (const WorldError& e) {
       sqlite3_close_v2(db);
-      throw WorldError("cannot use the world database " + path + ": " + e.what());
+      // A file that is not a world is never taken over, so init cannot mend
+      // it either: the error says the way out.
+      throw WorldError("cannot use the world database " + path + ": " + e.what() +
+                       "; if it holds nothing you need, delete it (and any " + path +
+                       "-wal and -shm beside it) and run hyrasim init");
     }
     db_ = db;
     path_ = path;

@@ -137,15 +137,16 @@ void LoadDaemon(sqlite3* db, Daemon& daemon) {
                         " ORDER BY pos");
   while (activations.Step()) {
     const RowFields a(activations, "activation", "activation of " + activations.Text(0));
-    daemon.activations.push_back({a.Text(0, "array_id"), a.Text(1, "provider"),
-                                  a.Flag(2, "active"), a.Text(3, "active_provider_url")});
+    daemon.activations.push_back({a.Text(0, "array_id"), a.Text(1, "provider"), a.Flag(2, "active"),
+                                  a.Text(3, "active_provider_url")});
   }
   ListPositions faultAt;
   Statement faults(db, "SELECT pos, provider, url, status FROM provider_fault ORDER BY pos");
   while (faults.Step()) {
     const RowFields f(faults, "provider_fault", "provider fault of " + faults.Text(1));
     const std::string status = f.Text(3, "status");
-    if (!IsProviderStatus(status)) f.Refuse("status", "\"" + status + "\", and it " + kProviderStatusRule);
+    if (!IsProviderStatus(status))
+      f.Refuse("status", "\"" + status + "\", and it " + kProviderStatusRule);
     faultAt.Add(faults.Int(0), daemon.providerFaults.size());
     daemon.providerFaults.push_back({f.Text(1, "provider"), f.Text(2, "url"), status, {}});
   }
@@ -426,8 +427,12 @@ Tarn TarnFrom(const Statement& row) {
 
 Container ContainerFrom(const Statement& row) {
   const RowFields c(row, "container", "container " + row.Text(1));
-  return Container{c.Text(1, "name"), c.ContainerId(2, "id"), c.Text(3, "vp_url"),
-                   c.Int(4, "max_tarn_size_mb", kSizeRange), {}, {}};
+  return Container{c.Text(1, "name"),
+                   c.ContainerId(2, "id"),
+                   c.Text(3, "vp_url"),
+                   c.Int(4, "max_tarn_size_mb", kSizeRange),
+                   {},
+                   {}};
 }
 
 ProviderArray ProviderArrayFrom(const Statement& row) {

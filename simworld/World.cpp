@@ -54,13 +54,12 @@ std::vector<std::pair<std::string, FailureSpec> > ArmedFailures() {
 void ReportWorldTroubleOnce(const WorldError& error) {
   static std::once_flag reported;
   std::call_once(reported, [&] {
-  const std::string path = DatabasePath();
-  const std::string what = error.what();
-  // Errors of the opening name the path already; others are about its rows.
-  const std::string text = what.find(path) != std::string::npos
-                               ? what
-                               : "the world database " + path + ": " + what;
-  std::fprintf(stderr, "hyrasim: %s\n", text.c_str());
+    const std::string path = DatabasePath();
+    const std::string what = error.what();
+    // Errors of the opening name the path already; others are about its rows.
+    const std::string text =
+        what.find(path) != std::string::npos ? what : "the world database " + path + ": " + what;
+    std::fprintf(stderr, "hyrasim: %s\n", text.c_str());
   });
 }
 

@@ -5,10 +5,10 @@
 
 #include "DaemonCall.h"
 #include "HostLock.h"
-#include "World.h"
 #include "Status.h"
 #include "TarnLib/TarnLib.h"
 #include "TarnLibSim.h"
+#include "World.h"
 
 namespace TarnSim {
 namespace {
