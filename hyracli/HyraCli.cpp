@@ -370,6 +370,12 @@ bool NeedsNoPlugin(const GlobalOptions& options) {
 }
 
 int LoadAndDispatch(const GlobalOptions& options, std::ostream& out, std::ostream& err) {
+  // The root's help lists the tool's own namespaces (plug-ins register below
+  // them), so it loads nothing: it answers even where no plug-in could open
+  // its libraries.
+  if (options.help && options.words.empty() && !options.version) {
+    return Dispatch(options, NewRootNamespace(), out, err);
+  }
   // Declared before the tree so that it is destroyed after it: command objects
   // must die while the libraries holding their code are still loaded.
   PluginLoader loader;

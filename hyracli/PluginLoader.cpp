@@ -2,8 +2,11 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +26,25 @@ const char kSuffix[] = ".plugin.so";
 bool IsPluginName(const std::string& name) {
   const std::size_t suffix = sizeof(kSuffix) - 1;
   return name.size() > suffix && name.compare(name.size() - suffix, suffix, kSuffix) == 0;
+}
+
+// Code loaded into the tool runs with the caller's rights, so whoever may
+// change a plug-in or the directory it sits in must be the caller or root.
+// Answers why path (a link counts as its target) is unsafe, or nothing.
+std::string UnsafeBecause(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0)
+    return std::string("cannot read its status: ") + std::strerror(errno);
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "it is writable by group or others";
+  if (info.st_uid != 0 && info.st_uid != geteuid()) {
+    return "it is owned by another user (uid " + std::to_string(info.st_uid) + ")";
+  }
+  return "";
+}
+
+void RefuseUnsafe(const char* what, const std::string& path) {
+  const std::string why = UnsafeBecause(path);
+  if (!why.empty()) throw PluginError(std::string("Refusing ") + what + " " + path + ": " + why);
 }
 
 // Calls the entry and turns whatever it throws into a PluginError; for an
@@ -58,17 +80,23 @@ void PluginLoader::LoadDirectory(const std::string& directory,
   if (error) {
     throw PluginError("Cannot read plug-in directory " + directory + ": " + error.message());
   }
+  RefuseUnsafe("plug-in directory", directory);
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : entries) {
     std::string name = entry.path().filename().string();
     std::error_code statusError;
     // status() follows links, so a link to a library counts as the library.
-    if (IsPluginName(name) && fs::is_regular_file(entry.status(statusError))) {
+    // Hidden files are left out, as a listing leaves them out.
+    if (name[0] != '.' && IsPluginName(name) && fs::is_regular_file(entry.status(statusError))) {
       names.push_back(name);
     }
   }
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) Load((fs::path(directory) / name).string(), root);
+  for (const std::string& name : names) {
+    const std::string path = (fs::path(directory) / name).string();
+    RefuseUnsafe("plug-in", path);
+    Load(path, root);
+  }
 }
 
 void PluginLoader::Load(const std::string& path,

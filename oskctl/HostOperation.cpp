@@ -1,6 +1,7 @@
 #include "HostOperation.h"
 
 #include "HostCtl/Lib.h"
+#include "HostLock.h"
 #include "World.h"
 
 namespace OskCtl {
@@ -23,7 +24,10 @@ void ThrowHostError(const std::string& text) {
 bool RunHostOperation(const char* operation, HyraSim::Access access, const HyraSim::CallArgs& args,
                       const std::function<void(sqlite3*)>& body) {
   HyraSim::Injection injection;
+  // Outside a session the call is a session of its own.
+  const HyraSim::HostSession call;
   try {
+    HyraSim::TakeHostLock();
     injection = HyraSim::RunOperation(operation, access, args, body);
   } catch (const HyraSim::WorldError& e) {
     ThrowHostError(std::string("The host cannot reach its storage state: ") + e.what());
@@ -33,7 +37,9 @@ bool RunHostOperation(const char* operation, HyraSim::Access access, const HyraS
 
 bool CountHostCall(const char* operation, const HyraSim::CallArgs& args) {
   HyraSim::Injection injection;
+  const HyraSim::HostSession call;
   try {
+    HyraSim::TakeHostLock();
     injection = HyraSim::CountCall(operation, args);
   } catch (const HyraSim::WorldError& e) {
     ThrowHostError(std::string("The host cannot reach its storage state: ") + e.what());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HostLock.h"
 #include "Model.h"
 #include "OskCtl/Storage.h"
 #include "Rows.h"
@@ -46,6 +47,8 @@ class MountedTarnFileSystem : public TarnFileSystemImpl {
   void ActOnConfigTarn(const char* operation, const std::string& name, const std::string& uuid,
                        const std::function<void(sqlite3*, int64_t, const HyraSim::TarnRow&)>& act);
 
+  // A file system handed out keeps the session it came from open.
+  HyraSim::HostSession session_;
   std::string name_;
   std::string id_;
 };

@@ -1,4 +1,5 @@
 #include "ContainerId.h"
+#include "HostLock.h"
 #include "HostOperation.h"
 #include "MountedTarnFileSystem.h"
 #include "OskCtl/Storage.h"
@@ -48,9 +49,12 @@ std::string Flag(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
-StorageInfoImpl::StorageInfoImpl() = default;
+// A storage-control object is a management session of the host: the host lock
+// taken by its first call is held until it (and every file system it handed
+// out) is gone, so that what a command checks stays true until it acts.
+StorageInfoImpl::StorageInfoImpl() { HyraSim::BeginHostSession(); }
 
-StorageInfoImpl::~StorageInfoImpl() = default;
+StorageInfoImpl::~StorageInfoImpl() { HyraSim::EndHostSession(); }
 
 std::vector<HostCtl::Storage::TarnFileSystem*> StorageInfoImpl::GetTarnFileSystems() {
   std::vector<HyraSim::Mount> mounts;

@@ -7,22 +7,22 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "HostLock.h"
 #include "World.h"
 
 namespace HyraSim {
 namespace {
 
-// Long enough for many processes queueing for the write lock.
-constexpr int kBusyTimeoutMs = 60000;
 // Some steps (switching to WAL, starting a transaction while another process
-// recovers the log) can answer BUSY without waiting; they are tried again.
-constexpr int kBusyRetries = 200;
+// recovers the log) can answer BUSY without waiting; they are tried again
+// until the busy timeout has passed.
 constexpr auto kBusyPause = std::chrono::milliseconds(25);
 
 const char* EnvText(const char* name) {
@@ -51,14 +51,90 @@ void MakeDirectories(const std::string& path) {
 
 bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
-// Runs sql, trying again while the database answers BUSY.
+// Runs sql, trying again while the database answers BUSY, for at most the
+// busy timeout in all (each try waits only for what is left of it).
 void ExecPatiently(sqlite3* db, const char* sql) {
-  for (int attempt = 0;; ++attempt) {
+  using Clock = std::chrono::steady_clock;
+  const int timeoutMs = BusyTimeoutMs();
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    sqlite3_busy_timeout(db, static_cast<int>(left > 0 ? left : 0));
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, timeoutMs);
     if (rc == SQLITE_OK) return;
-    if (!IsBusy(rc) || attempt == kBusyRetries) ThrowSqlError(db, sql);
+    if (!IsBusy(rc) || Clock::now() >= deadline) ThrowSqlError(db, sql);
     std::this_thread::sleep_for(kBusyPause);
   }
+}
+
+// The directory part of path ("." for a bare name).
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Refuses a directory where others could swap the world's files for links to
+// files elsewhere: writable by everyone without the sticky bit. Answers
+// whether others may create files in it (a sticky one, such as /tmp).
+bool SharedDirectory(const std::string& directory) {
+  struct stat info;
+  if (stat(directory.c_str(), &info) != 0) return false;  // open() will say why
+  if ((info.st_mode & S_IWOTH) == 0) return false;
+  if ((info.st_mode & S_ISVTX) == 0) {
+    throw WorldError("refusing the world database in " + directory +
+                     ": the directory is writable by everyone and not sticky");
+  }
+  return true;
+}
+
+// Opens (creating it, mode 0600) one of the world's files without following a
+// symbolic link, and holds it to the rules: a regular file, owned by the user
+// when it lies in a directory that others may write (there another user could
+// have planted it), and readable by the user only. An existing file more open
+// than that is tightened, and the first time a process does so it says so.
+void CheckWorldFile(const std::string& path, bool shared) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == ELOOP) {
+      throw WorldError("refusing the world database " + path + ": it is a symbolic link");
+    }
+    throw WorldError("cannot open the world database " + path + ": " + std::strerror(errno));
+  }
+  struct stat info;
+  std::string refusal;
+  if (fstat(fd, &info) != 0) {
+    refusal = std::string("cannot read its status: ") + std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    refusal = "it is not a regular file";
+  } else if (shared && info.st_uid != geteuid()) {
+    refusal = "it is owned by another user (uid " + std::to_string(info.st_uid) +
+              ") in a directory that everyone may write";
+  } else if ((info.st_mode & 077) != 0 && fchmod(fd, 0600) == 0) {
+    static bool said = false;
+    if (!said) {
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+      std::fprintf(stderr,
+                   "hyrasim: the world database file %s was open to others (mode %s); its mode"
+                   " is now 0600\n",
+                   path.c_str(), mode);
+      said = true;
+    }
+  }
+  close(fd);
+  if (!refusal.empty()) throw WorldError("refusing the world database " + path + ": " + refusal);
+}
+
+// The world and the log files SQLite keeps beside it. Creating the logs here
+// too means SQLite never creates one through a link planted in their place;
+// in a sticky directory nobody else can replace a file the user owns, so the
+// checks hold for as long as the files exist.
+void CheckWorldFiles(const std::string& path) {
+  const bool shared = SharedDirectory(DirectoryOf(path));
+  for (const char* suffix : {"", "-wal", "-shm"}) CheckWorldFile(path + suffix, shared);
 }
 
 struct FileIdentity {
@@ -113,24 +189,19 @@ class Holder {
       const size_t slash = path.rfind('/');
       if (slash != std::string::npos && slash > 0) MakeDirectories(path.substr(0, slash));
     }
-    // Create the file ourselves so that it (and the log files SQLite derives
-    // from it) is readable by the user only.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      throw WorldError("cannot open the world database " + path + ": " + std::strerror(errno));
-    }
-    close(fd);
+    CheckWorldFiles(path);
 
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+        nullptr);
     if (rc != SQLITE_OK) {
       const std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       sqlite3_close_v2(db);
       throw WorldError("cannot open the world database " + path + ": " + text);
     }
     try {
-      sqlite3_busy_timeout(db, kBusyTimeoutMs);
+      sqlite3_busy_timeout(db, BusyTimeoutMs());
       check(db);
       ExecPatiently(db, "PRAGMA journal_mode=WAL");
       ExecPatiently(db, "PRAGMA synchronous=NORMAL");
@@ -138,9 +209,16 @@ class Holder {
       // log into the database, sync it and delete the log as it closes; the
       // log stays for the next process, and checkpoints happen as it grows.
       sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    } catch (const WorldBusy&) {
+      sqlite3_close_v2(db);
+      throw;
     } catch (const WorldError& e) {
       sqlite3_close_v2(db);
-      throw WorldError("cannot use the world database " + path + ": " + e.what());
+      // A file that is not a world is never taken over, so init cannot mend
+      // it either: the error says the way out.
+      throw WorldError("cannot use the world database " + path + ": " + e.what() +
+                       "; if it holds nothing you need, delete it (and any " + path +
+                       "-wal and -shm beside it) and run hyrasim init");
     }
     db_ = db;
     path_ = path;
@@ -189,6 +267,8 @@ std::unique_lock<std::mutex> LockWorld() { return std::unique_lock<std::mutex>(W
 OpenedDatabase OpenDatabase(void (*check)(sqlite3*)) { return TheHolder().Get(check); }
 
 void ThrowSqlError(sqlite3* db, const std::string& what) {
+  // What waited the whole busy timeout for another process says so.
+  if (IsBusy(sqlite3_extended_errcode(db))) ThrowBusy(DatabasePath());
   throw WorldError("world database error (" + what + "): " + sqlite3_errmsg(db));
 }
 
@@ -272,6 +352,8 @@ std::string Statement::Text(int column) const {
 bool Statement::IsNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
+
+int Statement::Type(int column) const { return sqlite3_column_type(stmt_, column); }
 
 Transaction::Transaction(sqlite3* db, bool immediate) : db_(db) {
   ExecPatiently(db, immediate ? "BEGIN IMMEDIATE" : "BEGIN");

@@ -53,6 +53,8 @@ class Statement {
   int64_t Int(int column) const;
   std::string Text(int column) const;
   bool IsNull(int column) const;
+  // SQLITE_INTEGER, SQLITE_TEXT, SQLITE_NULL...
+  int Type(int column) const;
 
  private:
   sqlite3* db_;

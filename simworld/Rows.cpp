@@ -4,6 +4,7 @@
 
 #include "Connection.h"
 #include "ContainerId.h"
+#include "FieldRules.h"
 #include "Schema.h"
 #include "World.h"
 
@@ -20,9 +21,9 @@ int64_t NextPos(sqlite3* db, const char* sql, std::optional<int64_t> parent = st
   return row.Int(0);
 }
 
-std::optional<Mount> MountFrom(Statement& row) {
+std::optional<Mount> NextMount(Statement& row) {
   if (!row.Step()) return std::nullopt;
-  return Mount{row.Text(0), row.Text(1), {}};
+  return MountFrom(row);
 }
 
 // The columns of a tarn read without metadata, in Tarn order.
@@ -30,60 +31,40 @@ constexpr char kTarnColumns[] =
     "pos, uuid, logical_size_mb, committed_size_mb, unshared_size_mb, storage_profile,"
     " block_size, accessibility, config_name, config_policy, config_vm_uuid, config_mounted";
 
-TarnRow TarnFrom(const Statement& row) {
-  TarnRow found;
-  found.pos = row.Int(0);
-  Tarn& t = found.tarn;
-  t.uuid = row.Text(1);
-  t.logicalSizeMB = row.Int(2);
-  t.committedSizeMB = row.Int(3);
-  if (!row.IsNull(4)) t.unsharedSizeMB = row.Int(4);
-  if (!row.IsNull(5)) t.storageProfile = row.Text(5);
-  t.blockSize = row.Int(6);
-  // Held to the scenario's rule: a row edited by hand must not reach a
-  // division by a block size of zero or less.
-  if (t.blockSize < 1) {
-    throw WorldError("the tarn " + t.uuid + " of the world has block size " +
-                     std::to_string(t.blockSize) + ", and a block size is 1 or more");
-  }
-  t.accessibility = static_cast<int32_t>(row.Int(7));
-  if (!row.IsNull(8))
-    t.configTarn = ConfigTarn{row.Text(8), row.Text(9), row.Text(10), row.Int(11) != 0};
-  return found;
-}
+TarnRow TarnRowFrom(const Statement& row) { return {row.Int(0), TarnFrom(row)}; }
 
 std::optional<TarnRow> OneTarn(sqlite3* db, const std::string& sql, int64_t containerPos,
                                const std::string& key) {
   Statement row(db, sql.c_str());
   row.Bind(1, containerPos).Bind(2, key);
   if (!row.Step()) return std::nullopt;
-  return TarnFrom(row);
+  return TarnRowFrom(row);
 }
 
 std::optional<ContainerRow> OneContainer(Statement& row) {
   if (!row.Step()) return std::nullopt;
-  return ContainerRow{row.Int(0), {row.Text(1), row.Text(2), row.Text(3), row.Int(4), {}, {}}};
+  return ContainerRow{row.Int(0), ContainerFrom(row)};
 }
 
 }  // namespace
 
 std::vector<Mount> ReadMounts(sqlite3* db) {
   std::vector<Mount> mounts;
-  Statement row(db, "SELECT name, id FROM mount ORDER BY pos");
-  while (row.Step()) mounts.push_back({row.Text(0), row.Text(1), {}});
+  Statement row(db, "SELECT pos, name, id FROM mount ORDER BY pos");
+  while (row.Step()) mounts.push_back(MountFrom(row));
   return mounts;
 }
 
 std::optional<Mount> FindMountNamed(sqlite3* db, const std::string& name) {
-  Statement row(db, "SELECT name, id FROM mount WHERE name = ? ORDER BY pos LIMIT 1");
+  Statement row(db, "SELECT pos, name, id FROM mount WHERE name = ? ORDER BY pos LIMIT 1");
   row.Bind(1, name);
-  return MountFrom(row);
+  return NextMount(row);
 }
 
 std::optional<Mount> FindMountOf(sqlite3* db, const std::string& containerId) {
-  Statement row(db, "SELECT name, id FROM mount WHERE id_key = ? ORDER BY pos LIMIT 1");
+  Statement row(db, "SELECT pos, name, id FROM mount WHERE id_key = ? ORDER BY pos LIMIT 1");
   row.Bind(1, ContainerIdText(containerId));
-  return MountFrom(row);
+  return NextMount(row);
 }
 
 void AddMount(sqlite3* db, const Mount& mount) {
@@ -127,13 +108,10 @@ std::optional<Provider> FindProviderNamed(sqlite3* db, const std::string& name) 
   if (!row.Step()) return std::nullopt;
   Provider provider{row.Text(1), row.Text(2), row.Text(3), {}};
   Statement array(db,
-                  "SELECT array_id, is_active, priority FROM provider_array"
+                  "SELECT pos, array_id, is_active, priority FROM provider_array"
                   " WHERE provider_pos = ? ORDER BY pos");
   array.Bind(1, row.Int(0));
-  while (array.Step()) {
-    provider.arrays.push_back(
-        {array.Text(0), array.Int(1) != 0, static_cast<int32_t>(array.Int(2))});
-  }
+  while (array.Step()) provider.arrays.push_back(ProviderArrayFrom(array));
   return provider;
 }
 
@@ -272,7 +250,7 @@ void ForEachExportedContainer(sqlite3* db, const std::function<void(const Contai
     if (pos != row.Int(0)) {
       if (pos) visit(current);
       pos = row.Int(0);
-      current = Container{row.Text(1), row.Text(2), row.Text(3), row.Int(4), {}, {}};
+      current = ContainerFrom(row);
     }
     if (!row.IsNull(5)) current.arrays.push_back(row.Text(5));
   }
@@ -314,7 +292,7 @@ std::vector<Tarn> ReadConfigTarns(sqlite3* db, int64_t containerPos, int64_t off
   std::vector<Tarn> tarns;
   Statement row(db, sql.c_str());
   row.Bind(1, containerPos).Bind(2, limit).Bind(3, offset);
-  while (row.Step()) tarns.push_back(TarnFrom(row).tarn);
+  while (row.Step()) tarns.push_back(TarnFrom(row));
   return tarns;
 }
 
@@ -367,7 +345,7 @@ void RemoveTarn(sqlite3* db, int64_t containerPos, int64_t tarnPos) {
 bool DaemonRunning(sqlite3* db) {
   Statement row(db, "SELECT running FROM daemon");
   if (!row.Step()) throw WorldError("the world database is inconsistent (table daemon)");
-  return row.Int(0) != 0;
+  return RowFields(row, "daemon", "daemon").Flag(0, "running");
 }
 
 void StoreDaemonRunning(sqlite3* db, bool running) {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "ContainerId.h"
+#include "FieldRules.h"
 #include "Scenario.h"
 #include "World.h"
 
@@ -18,11 +19,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
-constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
-
-const char* const kProviderStatuses[] = {"online", "offline", "syncError", "unknown", "default"};
 
 // Keys and texts of the document reach refusals; a long one is cut, so that
 // a refusal stays a line, not a copy of the input.
@@ -53,21 +50,17 @@ std::string AsText(const Json& value, const std::string& path) {
   return text;
 }
 
-[[noreturn]] void RefuseRange(const std::string& path, int64_t min, int64_t max) {
-  Refuse(path, "must be between " + std::to_string(min) + " and " + std::to_string(max));
-}
-
-int64_t AsInteger(const Json& value, const std::string& path, int64_t min, int64_t max) {
+int64_t AsInteger(const Json& value, const std::string& path, Range range) {
   // A whole number past 64 bits reaches us as a floating-point one; it is out
   // of range rather than not whole.
   if (value.is_number_float() && std::abs(value.get<double>()) >= 0x1p63) {
-    RefuseRange(path, min, max);
+    Refuse(path, range.Rule());
   }
   if (!value.is_number_integer()) Refuse(path, "must be a whole number");
   const bool tooLarge =
       value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(kInt64Max);
   const int64_t number = tooLarge ? kInt64Max : value.get<int64_t>();
-  if (tooLarge || number < min || number > max) RefuseRange(path, min, max);
+  if (tooLarge || !range.Holds(number)) Refuse(path, range.Rule());
   return number;
 }
 
@@ -199,22 +192,17 @@ class Record {
     return AsText(*value, PathOf(key));
   }
 
-  int64_t Integer(const char* key, int64_t min, int64_t max) {
-    return AsInteger(Need(key), PathOf(key), min, max);
-  }
-
-  int64_t Integer(const char* key, int64_t min, int64_t max, int64_t fallback) {
+  int64_t Integer(const char* key, Range range, int64_t fallback) {
     const Json* value = Find(key);
-    return value != nullptr ? AsInteger(*value, PathOf(key), min, max) : fallback;
+    return value != nullptr ? AsInteger(*value, PathOf(key), range) : fallback;
   }
 
   // Null means unknown; absent means fallback.
-  std::optional<int64_t> IntegerOrNull(const char* key, int64_t min, int64_t max,
-                                       int64_t fallback) {
+  std::optional<int64_t> IntegerOrNull(const char* key, Range range, int64_t fallback) {
     const Json* value = Find(key);
     if (value == nullptr) return fallback;
     if (value->is_null()) return std::nullopt;
-    return AsInteger(*value, PathOf(key), min, max);
+    return AsInteger(*value, PathOf(key), range);
   }
 
   bool Boolean(const char* key, bool fallback) {
@@ -294,8 +282,8 @@ void ReadFaultInjection(Record& faultInjection, Daemon& daemon) {
     FaultRule rule;
     rule.operation = r.Text("operation", "*");
     rule.fault = r.Text("fault");
-    rule.frequency = static_cast<int32_t>(r.Integer("frequency", kInt32Min, kInt32Max, -1));
-    rule.time = static_cast<int32_t>(r.Integer("time", kInt32Min, kInt32Max, -1));
+    rule.frequency = static_cast<int32_t>(r.Integer("frequency", kInt32Range, -1));
+    rule.time = static_cast<int32_t>(r.Integer("time", kInt32Range, -1));
     keys.Add(rule.operation + '\0' + rule.fault, r.Path(), rule.operation + ", " + rule.fault);
     daemon.rules.push_back(rule);
   });
@@ -303,9 +291,9 @@ void ReadFaultInjection(Record& faultInjection, Daemon& daemon) {
 
 void ReadDaemon(Record& d, Daemon& daemon) {
   daemon.running = d.Boolean("running", true);
-  daemon.logLevel = static_cast<int32_t>(d.Integer("logLevel", kInt32Min, kInt32Max, 4));
-  daemon.dumpRequests = d.Integer("dumpRequests", 0, kInt64Max, 0);
-  daemon.unbindPeriod = static_cast<int32_t>(d.Integer("unbindPeriod", 0, kInt32Max, 300000000));
+  daemon.logLevel = static_cast<int32_t>(d.Integer("logLevel", kInt32Range, 4));
+  daemon.dumpRequests = d.Integer("dumpRequests", kSizeRange, 0);
+  daemon.unbindPeriod = static_cast<int32_t>(d.Integer("unbindPeriod", kPeriodRange, 300000000));
   if (const Json* value = d.Find("faultInjection")) {
     Record faultInjection(*value, d.PathOf("faultInjection"));
     ReadFaultInjection(faultInjection, daemon);
@@ -332,10 +320,7 @@ void ReadDaemon(Record& d, Daemon& daemon) {
     faultProviders.Add(fault.provider, r.PathOf("provider"));
     fault.url = r.Text("url", "");
     fault.status = r.Text("status");
-    if (std::find(std::begin(kProviderStatuses), std::end(kProviderStatuses), fault.status) ==
-        std::end(kProviderStatuses)) {
-      Refuse(r.PathOf("status"), "must be online, offline, syncError, unknown or default");
-    }
+    if (!IsProviderStatus(fault.status)) Refuse(r.PathOf("status"), kProviderStatusRule);
     ForEach(r, "arrays", [&](Record& a) {
       fault.arrays.push_back({a.Text("arrayId"), a.Boolean("isActive", true)});
     });
@@ -388,11 +373,11 @@ Tarn ReadTarn(Record& r, UniqueKeys& configNames) {
   Tarn tarn;
   tarn.uuid = r.Text("uuid");
   if (tarn.uuid.empty()) Refuse(r.PathOf("uuid"), "must not be empty");
-  tarn.logicalSizeMB = r.Integer("logicalSizeMB", 0, kInt64Max, 0);
-  tarn.committedSizeMB = r.Integer("committedSizeMB", 0, kInt64Max, 0);
-  tarn.unsharedSizeMB = r.IntegerOrNull("unsharedSizeMB", 0, kInt64Max, 0);
+  tarn.logicalSizeMB = r.Integer("logicalSizeMB", kSizeRange, 0);
+  tarn.committedSizeMB = r.Integer("committedSizeMB", kSizeRange, 0);
+  tarn.unsharedSizeMB = r.IntegerOrNull("unsharedSizeMB", kSizeRange, 0);
   tarn.storageProfile = r.TextOrNull("storageProfile");
-  tarn.blockSize = r.Integer("blockSize", 1, kInt64Max, 4096);
+  tarn.blockSize = r.Integer("blockSize", kBlockSizeRange, 4096);
   const Json& metadata = r.List("metadata");
   for (size_t i = 0; i < metadata.size(); ++i) {
     const std::string path = Index(r.PathOf("metadata"), i);
@@ -402,7 +387,7 @@ Tarn ReadTarn(Record& r, UniqueKeys& configNames) {
     tarn.metadata.emplace_back(AsText(metadata[i][0], Index(path, 0)),
                                AsText(metadata[i][1], Index(path, 1)));
   }
-  tarn.accessibility = static_cast<int32_t>(r.Integer("accessibility", kInt32Min, kInt32Max, 3));
+  tarn.accessibility = static_cast<int32_t>(r.Integer("accessibility", kInt32Range, 3));
   if (const Json* value = r.Find("configTarn")) {
     Record c(*value, r.PathOf("configTarn"));
     ConfigTarn configTarn;
@@ -434,7 +419,7 @@ void ReadContainers(Record& top, const std::vector<StorageArray>& arrays,
     if (!normalId) Refuse(r.PathOf("id"), "\"" + container.id + "\" is not a valid container id");
     ids.Add(*normalId, r.PathOf("id"), container.id);
     container.vpUrl = r.Text("vpUrl", "");
-    container.maxTarnSizeMB = r.Integer("maxTarnSizeMB", 0, kInt64Max, 2097152);
+    container.maxTarnSizeMB = r.Integer("maxTarnSizeMB", kSizeRange, 2097152);
     container.arrays = r.Texts("arrays");
     UniqueKeys arrayIds("array");
     for (size_t i = 0; i < container.arrays.size(); ++i) {
@@ -469,7 +454,7 @@ void ReadHost(Record& host, WorldState& world) {
       ProviderArray array;
       array.arrayId = a.Text("arrayId");
       array.isActive = a.Boolean("isActive", true);
-      array.priority = static_cast<int32_t>(a.Integer("priority", kInt32Min, kInt32Max, 0));
+      array.priority = static_cast<int32_t>(a.Integer("priority", kInt32Range, 0));
       provider.arrays.push_back(array);
     });
     world.providers.push_back(std::move(provider));

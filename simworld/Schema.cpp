@@ -6,6 +6,7 @@
 
 #include "Connection.h"
 #include "ContainerId.h"
+#include "FieldRules.h"
 #include "World.h"
 
 namespace HyraSim {
@@ -116,30 +117,38 @@ void LoadDaemon(sqlite3* db, Daemon& daemon) {
                 "SELECT running, log_level, dump_requests, unbind_period, fault_injection,"
                 " space_efficiency FROM daemon");
   if (!row.Step()) throw WorldError("the world database is inconsistent (table daemon)");
-  daemon.running = row.Int(0) != 0;
-  daemon.logLevel = static_cast<int32_t>(row.Int(1));
-  daemon.dumpRequests = row.Int(2);
-  daemon.unbindPeriod = static_cast<int32_t>(row.Int(3));
-  daemon.faultInjectionEnabled = row.Int(4) != 0;
-  daemon.spaceEfficiencyManipulation = row.Int(5) != 0;
+  const RowFields d(row, "daemon", "daemon");
+  daemon.running = d.Flag(0, "running");
+  daemon.logLevel = static_cast<int32_t>(d.Int(1, "log_level", kInt32Range));
+  daemon.dumpRequests = d.Int(2, "dump_requests", kSizeRange);
+  daemon.unbindPeriod = static_cast<int32_t>(d.Int(3, "unbind_period", kPeriodRange));
+  daemon.faultInjectionEnabled = d.Flag(4, "fault_injection");
+  daemon.spaceEfficiencyManipulation = d.Flag(5, "space_efficiency");
 
   Statement rules(db, "SELECT operation, fault, frequency, time FROM fault_rule ORDER BY pos");
   while (rules.Step()) {
-    daemon.rules.push_back({rules.Text(0), rules.Text(1), static_cast<int32_t>(rules.Int(2)),
-                            static_cast<int32_t>(rules.Int(3))});
+    const RowFields r(rules, "fault_rule", "fault rule " + rules.Text(0) + ", " + rules.Text(1));
+    daemon.rules.push_back({r.Text(0, "operation"), r.Text(1, "fault"),
+                            static_cast<int32_t>(r.Int(2, "frequency", kInt32Range)),
+                            static_cast<int32_t>(r.Int(3, "time", kInt32Range))});
   }
   Statement activations(db,
                         "SELECT array_id, provider, active, active_provider_url FROM activation"
                         " ORDER BY pos");
   while (activations.Step()) {
-    daemon.activations.push_back(
-        {activations.Text(0), activations.Text(1), activations.Int(2) != 0, activations.Text(3)});
+    const RowFields a(activations, "activation", "activation of " + activations.Text(0));
+    daemon.activations.push_back({a.Text(0, "array_id"), a.Text(1, "provider"), a.Flag(2, "active"),
+                                  a.Text(3, "active_provider_url")});
   }
   ListPositions faultAt;
   Statement faults(db, "SELECT pos, provider, url, status FROM provider_fault ORDER BY pos");
   while (faults.Step()) {
+    const RowFields f(faults, "provider_fault", "provider fault of " + faults.Text(1));
+    const std::string status = f.Text(3, "status");
+    if (!IsProviderStatus(status))
+      f.Refuse("status", "\"" + status + "\", and it " + kProviderStatusRule);
     faultAt.Add(faults.Int(0), daemon.providerFaults.size());
-    daemon.providerFaults.push_back({faults.Text(1), faults.Text(2), faults.Text(3), {}});
+    daemon.providerFaults.push_back({f.Text(1, "provider"), f.Text(2, "url"), status, {}});
   }
   Statement faultArrays(db,
                         "SELECT fault_pos, array_id, is_active FROM provider_fault_array"
@@ -238,8 +247,7 @@ void LoadContainers(sqlite3* db, std::vector<Container>& containers) {
                       "SELECT pos, name, id, vp_url, max_tarn_size_mb FROM container ORDER BY pos");
   while (container.Step()) {
     containerAt.Add(container.Int(0), containers.size());
-    containers.push_back(
-        {container.Text(1), container.Text(2), container.Text(3), container.Int(4), {}, {}});
+    containers.push_back(ContainerFrom(container));
   }
   Statement array(db,
                   "SELECT container_pos, array_id FROM container_array"
@@ -254,17 +262,7 @@ void LoadContainers(sqlite3* db, std::vector<Container>& containers) {
                  " config_policy, config_vm_uuid, config_mounted, pos FROM tarn"
                  " ORDER BY container_pos, pos");
   while (tarn.Step()) {
-    Tarn t;
-    t.uuid = tarn.Text(1);
-    t.logicalSizeMB = tarn.Int(2);
-    t.committedSizeMB = tarn.Int(3);
-    if (!tarn.IsNull(4)) t.unsharedSizeMB = tarn.Int(4);
-    t.storageProfile = OptionalText(tarn, 5);
-    t.blockSize = tarn.Int(6);
-    t.accessibility = static_cast<int32_t>(tarn.Int(7));
-    if (!tarn.IsNull(8)) {
-      t.configTarn = ConfigTarn{tarn.Text(8), tarn.Text(9), tarn.Text(10), tarn.Int(11) != 0};
-    }
+    Tarn t = TarnFrom(tarn);
     auto& tarns = containers[containerAt.Of(tarn.Int(0), "tarn")].tarns;
     tarnAt.Add({tarn.Int(0), tarn.Int(12)}, tarns.size());
     tarns.push_back(std::move(t));
@@ -320,7 +318,7 @@ void LoadProviders(sqlite3* db, std::vector<Provider>& providers) {
                   " ORDER BY provider_pos, pos");
   while (array.Step()) {
     providers[providerAt.Of(array.Int(0), "provider_array")].arrays.push_back(
-        {array.Text(1), array.Int(2) != 0, static_cast<int32_t>(array.Int(3))});
+        ProviderArrayFrom(array));
   }
 }
 
@@ -342,7 +340,7 @@ void LoadMounts(sqlite3* db, std::vector<Mount>& mounted) {
   Statement mount(db, "SELECT pos, name, id FROM mount ORDER BY pos");
   while (mount.Step()) {
     mountAt.Add(mount.Int(0), mounted.size());
-    mounted.push_back({mount.Text(1), mount.Text(2), {}});
+    mounted.push_back(MountFrom(mount));
   }
   Statement array(db, "SELECT mount_pos, array_id FROM mount_array ORDER BY mount_pos, pos");
   while (array.Step()) {
@@ -398,17 +396,54 @@ int64_t StoredLayout(sqlite3* db) {
 ProtocolEndpoint EndpointFrom(const Statement& row) {
   ProtocolEndpoint pe;
   pe.localUid = row.Text(1);
-  const int64_t type = row.Int(2);
-  if (type < int64_t(EndpointType::kScsi) || type > int64_t(EndpointType::kNfs4x)) {
-    throw WorldError("the world database is inconsistent (table endpoint)");
-  }
-  pe.type = static_cast<EndpointType>(type);
-  pe.lunId = row.Text(3);
-  pe.ipAddress = row.Text(4);
-  pe.serverMount = row.Text(5);
-  pe.accessible = row.Int(6) != 0;
-  pe.configured = row.Int(7) != 0;
+  const RowFields e(row, "endpoint", "endpoint " + pe.localUid);
+  pe.localUid = e.Text(1, "local_uid");
+  pe.type = static_cast<EndpointType>(
+      e.Int(2, "type", Range{int64_t(EndpointType::kScsi), int64_t(EndpointType::kNfs4x)}));
+  pe.lunId = e.Text(3, "lun_id");
+  pe.ipAddress = e.Text(4, "ip_address");
+  pe.serverMount = e.Text(5, "server_mount");
+  pe.accessible = e.Flag(6, "accessible");
+  pe.configured = e.Flag(7, "configured");
   return pe;
+}
+
+Tarn TarnFrom(const Statement& row) {
+  Tarn t;
+  const RowFields r(row, "tarn", "tarn " + row.Text(1));
+  t.uuid = r.Text(1, "uuid");
+  t.logicalSizeMB = r.Int(2, "logical_size_mb", kSizeRange);
+  t.committedSizeMB = r.Int(3, "committed_size_mb", kSizeRange);
+  t.unsharedSizeMB = r.IntOrNull(4, "unshared_size_mb", kSizeRange);
+  t.storageProfile = r.TextOrNull(5, "storage_profile");
+  t.blockSize = r.Int(6, "block_size", kBlockSizeRange);
+  t.accessibility = static_cast<int32_t>(r.Int(7, "accessibility", kInt32Range));
+  if (const std::optional<std::string> name = r.TextOrNull(8, "config_name")) {
+    t.configTarn = ConfigTarn{*name, r.Text(9, "config_policy"), r.Text(10, "config_vm_uuid"),
+                              r.Flag(11, "config_mounted")};
+  }
+  return t;
+}
+
+Container ContainerFrom(const Statement& row) {
+  const RowFields c(row, "container", "container " + row.Text(1));
+  return Container{c.Text(1, "name"),
+                   c.ContainerId(2, "id"),
+                   c.Text(3, "vp_url"),
+                   c.Int(4, "max_tarn_size_mb", kSizeRange),
+                   {},
+                   {}};
+}
+
+ProviderArray ProviderArrayFrom(const Statement& row) {
+  const RowFields a(row, "provider_array", "provider array " + row.Text(1));
+  return {a.Text(1, "array_id"), a.Flag(2, "is_active"),
+          static_cast<int32_t>(a.Int(3, "priority", kInt32Range))};
+}
+
+Mount MountFrom(const Statement& row) {
+  const RowFields m(row, "mount", "mount " + row.Text(1));
+  return {m.Text(1, "name"), m.ContainerId(2, "id"), {}};
 }
 
 void RefuseForeignDatabase(sqlite3* db) {

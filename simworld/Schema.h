@@ -25,6 +25,18 @@ void CreateSchema(sqlite3* db);
 // local_uid, type, lun_id, ip_address, server_mount, accessible, configured.
 ProtocolEndpoint EndpointFrom(const Statement& row);
 
+// The tarn of a row of the tarn table whose columns 1 to 11 are uuid,
+// logical_size_mb, committed_size_mb, unshared_size_mb, storage_profile,
+// block_size, accessibility, config_name, config_policy, config_vm_uuid,
+// config_mounted; read without metadata, every value held to its rule.
+Tarn TarnFrom(const Statement& row);
+// Likewise from columns 1 to 4: name, id, vp_url, max_tarn_size_mb.
+Container ContainerFrom(const Statement& row);
+// From columns 1 to 3: array_id, is_active, priority.
+ProviderArray ProviderArrayFrom(const Statement& row);
+// From columns 1 and 2: name, id.
+Mount MountFrom(const Statement& row);
+
 // The whole world, for the operations that show or export it.
 WorldState LoadWorld(sqlite3* db);
 // Stores world into the empty tables CreateSchema made.

@@ -1,5 +1,8 @@
 #include "World.h"
 
+#include <cstdio>
+#include <mutex>
+
 #include "Failures.h"
 #include "Operation.h"
 #include "Rows.h"
@@ -46,6 +49,18 @@ std::vector<std::pair<std::string, FailureSpec> > ArmedFailures() {
   std::vector<std::pair<std::string, FailureSpec> > armings;
   WithDatabase(false, true, [&](sqlite3* db) { armings = ReadArmings(db); });
   return armings;
+}
+
+void ReportWorldTroubleOnce(const WorldError& error) {
+  static std::once_flag reported;
+  std::call_once(reported, [&] {
+    const std::string path = DatabasePath();
+    const std::string what = error.what();
+    // Errors of the opening name the path already; others are about its rows.
+    const std::string text =
+        what.find(path) != std::string::npos ? what : "the world database " + path + ": " + what;
+    std::fprintf(stderr, "hyrasim: %s\n", text.c_str());
+  });
 }
 
 }  // namespace HyraSim

@@ -28,6 +28,11 @@ class WorldError : public std::runtime_error {
 // The database path in use.
 std::string DatabasePath();
 
+// Says on standard error why the world cannot be used, the first time in a
+// process, naming the world's path: for a caller whose own answer cannot
+// carry the cause (an opening that answers only false).
+void ReportWorldTroubleOnce(const WorldError& error);
+
 // Replace the whole world.
 void InitDemo();
 void InitScenario(const std::string& scenarioJson);

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "DaemonCall.h"
+#include "HostLock.h"
 #include "Status.h"
 #include "TarnLib/TarnLib.h"
 #include "TarnLibSim.h"
+#include "World.h"
 
 namespace TarnSim {
 namespace {
@@ -52,6 +54,11 @@ extern "C" bool TarnLib_Init(int32_t flags, int32_t options) {
     if (injection.fired) return false;
   } catch (const HyraSim::UnknownOperation&) {
     throw;
+  } catch (const HyraSim::WorldError& e) {
+    // The caller only learns that the daemon cannot be reached; the cause
+    // (a busy, corrupt or refused world) is said once per process.
+    HyraSim::ReportWorldTroubleOnce(e);
+    return false;
   } catch (...) {
     return false;
   }

@@ -1,6 +1,7 @@
 // Runs the built hyracli binary against the test plug-ins.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,11 +57,12 @@ TEST_F(EndToEndTest, PluginsRegisterInNameOrderAndTheirCommandsRun) {
             "0|Usage: hyracli storage sample <namespace|command> ...\n\nSample commands.\n\n"
             "Commands:\n  hello  Say Hello.\n  bye    Say Bye.\n|");
 
-  // Only regular files named *.plugin.so count; a link to one is one.
+  // Only regular files named *.plugin.so count, hidden ones not; a link to
+  // one is one.
   fs::path plugins = dir_ / "plugins";
   fs::create_directories(plugins / "dir.plugin.so");
   fs::create_symlink(FIRST_PLUGIN, plugins / "a.plugin.so");
-  for (const char* name : {"notes.txt", "old.plugin.so.bak", ".plugin.so"}) {
+  for (const char* name : {"notes.txt", "old.plugin.so.bak", ".plugin.so", ".hidden.plugin.so"}) {
     std::ofstream(plugins / name) << "not a library";
   }
   EXPECT_EQ(Run({"--plugin-dir", plugins, "storage", "sample", "hello"}), "0|Hello\n|");
@@ -86,6 +88,41 @@ TEST_F(EndToEndTest, PluginFailuresExitWithStatusThreeAndSayWhy) {
   EXPECT_EQ(Run({"--plugin-dir", dir_ / "junk"}).substr(0, junk.size()), junk);
   // Global options are checked before any plug-in is loaded.
   EXPECT_EQ(Run({"--formatter", "yaml", "--plugin-dir", FAILING_PLUGIN_DIR}).substr(0, 4), "2||h");
+}
+
+// A plug-in runs with the caller's rights: nobody else may be able to change
+// it or the directory it is loaded from.
+TEST_F(EndToEndTest, PluginsOthersCouldChangeAreRefused) {
+  const fs::path plugins = dir_ / "plugins";
+  fs::create_directories(plugins);
+  fs::copy_file(FIRST_PLUGIN, plugins / "a.plugin.so");
+  fs::permissions(plugins, fs::perms(0755));
+  fs::permissions(plugins / "a.plugin.so", fs::perms(0755));
+  const std::vector<std::string> hello = {"--plugin-dir", plugins, "storage", "sample", "hello"};
+  ASSERT_EQ(Run(hello), "0|Hello\n|");
+
+  const std::string file = (plugins / "a.plugin.so").string();
+  const struct {
+    fs::path changed;
+    fs::perms mode;
+    std::string refusal;
+  } cases[] = {
+      {plugins, fs::perms(0775),
+       "Refusing plug-in directory " + plugins.string() + ": it is writable by group or others"},
+      {plugins, fs::perms(01777),
+       "Refusing plug-in directory " + plugins.string() + ": it is writable by group or others"},
+      {plugins / "a.plugin.so", fs::perms(0757),
+       "Refusing plug-in " + file + ": it is writable by group or others"},
+  };
+  for (const auto& c : cases) {
+    fs::permissions(c.changed, c.mode);
+    EXPECT_EQ(Run(hello), "3||hyracli: " + c.refusal + "\n") << c.changed;
+    fs::permissions(c.changed, fs::perms(0755));
+  }
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+  EXPECT_EQ(Run(hello),
+            "3||hyracli: Refusing plug-in " + file + ": it is owned by another user (uid 65534)\n");
 }
 
 TEST_F(EndToEndTest, VersionsAndAnEmptyPluginDirectoryAreReported) {

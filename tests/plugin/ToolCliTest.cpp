@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -76,10 +78,54 @@ TEST_F(CliTest, StoppedDaemonStillAnswersHelpAndSaysHowToStartIt) {
   const Outcome help = Tool(HYRACLI_PATH, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.substr(0, 15), "Usage: hyracli ");
-  EXPECT_EQ(help.err, failure);
+  // The root's help loads no plug-in; the versions do, and say why one failed.
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(Tool(HYRACLI_PATH, {"--version"}).err, failure);
   EXPECT_EQ(Provider({"remove", "-v", "vp1"}), (Outcome{3, "", failure}));
   ASSERT_EQ(Sim({"daemon", "start"}).status, 0);
   EXPECT_EQ(Provider({"remove", "-v", "vp1"}), (Outcome{0, "true\n", ""}));
+}
+
+// The plug-in can only say that the daemon library did not open; the host
+// says once why the world cannot be used, naming it.
+TEST_F(CliTest, AWorldThatCannotBeUsedEndsEveryCommandAndTheHostSaysWhyOnce) {
+  const std::string world = directory_ + "/world.db";
+  ASSERT_EQ(
+      std::system(("sqlite3 '" + world + "' 'PRAGMA wal_checkpoint(TRUNCATE)' >/dev/null").c_str()),
+      0);
+  std::string demo;
+  {
+    std::ifstream in(world, std::ios::binary);
+    demo.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(demo.size(), 65536u);
+  const struct {
+    const char* name;
+    std::string content;
+    const char* cause;
+  } cases[] = {
+      {"truncated", demo.substr(0, demo.size() / 2 + 100), "malformed"},
+      {"random bytes", std::string(4096, '\x5a'), "file is not a database"},
+      {"foreign", "", "it holds no Hyra world"},
+  };
+  const std::string failure = "hyracli: Cannot register plug-in " + std::string(PLUGIN_PATH) +
+                              ": Unable to initialize tarnLib (internal/VendorProviderRemove:35)\n";
+  for (const auto& c : cases) {
+    std::filesystem::remove(world + "-wal");
+    std::filesystem::remove(world + "-shm");
+    std::ofstream(world, std::ios::binary | std::ios::trunc) << c.content;
+    if (c.content.empty()) {
+      ASSERT_EQ(std::system(("sqlite3 '" + world + "' 'CREATE TABLE notes(text)'").c_str()), 0);
+    }
+    const Outcome run = Provider({"remove", "-v", "vp1"});
+    EXPECT_EQ(run.status, 3) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    const std::string said = "hyrasim: cannot use the world database " + world + ": ";
+    ASSERT_EQ(run.err.rfind(said, 0), 0u) << c.name << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.cause), std::string::npos) << c.name << "\n" << run.err;
+    EXPECT_EQ(run.err.find(said, 1), std::string::npos) << "said once: " << run.err;
+    EXPECT_NE(run.err.find(failure), std::string::npos) << run.err;
+  }
 }
 
 TEST_F(CliTest, OutputThatCannotBeWrittenFailsTheRun) {

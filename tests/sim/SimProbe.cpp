@@ -3,21 +3,51 @@
 // "error: TEXT" with exit status 3.
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "HostCtl/Lib.h"
 #include "OskCtl/Storage.h"
 
+namespace {
+
+HostCtl::Storage::VendorProviderInfo NumberedProvider(const std::string& prefix, int i) {
+  HostCtl::Storage::VendorProviderInfo provider;
+  provider.name = prefix + "-" + std::to_string(i);
+  provider.url = "https://" + provider.name + ".example.test/kiro";
+  return provider;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   try {
+    if (command == "add-and-set" && argc == 4) {
+      // Each step in a session of its own, as one command each would be.
+      const int count = std::stoi(argv[3]);
+      for (int i = 0; i < count; ++i) {
+        const HostCtl::Storage::VendorProviderInfo provider = NumberedProvider(argv[2], i);
+        {
+          OskCtl::Storage::StorageInfoImpl session;
+          if (session.TarnVpExists(provider.name)) throw std::logic_error(provider.name + " exists");
+          session.UpdateTarnVendorProvider({provider});
+        }
+        OskCtl::Storage::StorageInfoImpl session;
+        std::vector<HostCtl::Storage::VendorProviderInfo> stored;
+        session.GetTarnVendorProviders(provider.name, stored);
+        if (stored.size() != 1) throw std::logic_error(provider.name + " was lost");
+        stored[0].url += "/set";
+        session.UpdateTarnVendorProvider(stored);
+      }
+      return 0;
+    }
     OskCtl::Storage::StorageInfoImpl host;
     if (command == "add-providers" && argc == 4) {
       const int count = std::stoi(argv[3]);
       for (int i = 0; i < count; ++i) {
-        HostCtl::Storage::VendorProviderInfo provider;
-        provider.name = std::string(argv[2]) + "-" + std::to_string(i);
-        provider.url = "https://" + provider.name + ".example.test/kiro";
+        const HostCtl::Storage::VendorProviderInfo provider = NumberedProvider(argv[2], i);
         host.UpdateTarnVendorProvider({provider});
       }
       return 0;
@@ -36,7 +66,11 @@ int main(int argc, char** argv) {
   } catch (const HostCtl::Lib::HostCtlException& e) {
     std::cout << "error: " << e.GetMessage() << "\n";
     return 3;
+  } catch (const std::exception& e) {
+    std::cout << "error: " << e.what() << "\n";
+    return 3;
   }
-  std::cerr << "usage: sim_probe add-providers PREFIX COUNT | mount NAME ID | vp-exists NAME\n";
+  std::cerr << "usage: sim_probe add-providers PREFIX COUNT | add-and-set PREFIX COUNT |"
+               " mount NAME ID | vp-exists NAME\n";
   return 2;
 }

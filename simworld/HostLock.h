@@ -1,0 +1,46 @@
+// How long the world waits for another process, and the host's lock on
+// management sessions.
+//
+// Every wait for the world (SQLite's locks and the host lock alike) lasts at
+// most the busy timeout, HYRA_SIM_BUSY_TIMEOUT_MS milliseconds (10 seconds when
+// unset), and then fails with WorldBusy.
+#pragma once
+
+#include <string>
+
+#include "World.h"
+
+namespace HyraSim {
+
+// The world stayed locked by another process for the whole busy timeout.
+class WorldBusy : public WorldError {
+ public:
+  using WorldError::WorldError;
+};
+
+int BusyTimeoutMs();
+
+// Throws WorldBusy for the world at path.
+[[noreturn]] void ThrowBusy(const std::string& path);
+
+// The host lock on management sessions. While any session of the process has
+// taken it, no other process runs a session on the same world: what a session
+// reads stays true until it has written. The lock is a lock file beside the
+// world, taken by the first TakeHostLock while a session is open and given
+// back when the last open session of the process ends.
+void BeginHostSession();
+void EndHostSession() noexcept;
+// Makes sure the process holds the lock, waiting at most the busy timeout;
+// throws WorldBusy or WorldError.
+void TakeHostLock();
+
+// One session for the scope of an object.
+class HostSession {
+ public:
+  HostSession() { BeginHostSession(); }
+  ~HostSession() { EndHostSession(); }
+  HostSession(const HostSession&) { BeginHostSession(); }
+  HostSession& operator=(const HostSession&) = default;
+};
+
+}  // namespace HyraSim
