@@ -73,6 +73,7 @@ int Init(const Args& args) {
 int Show(const Args& args) {
   const bool json = args.size() == 1 && args[0] == "--json";
   Expect(args.empty() || json, "show takes only --json");
+  HyraSim::ReadWorldOnly();
   const std::string scenario = HyraSim::ExportScenario();
   if (json) {
     std::cout << scenario;
@@ -144,6 +145,7 @@ int Journal(const Args& args) {
     std::cout << "The journal is empty.\n";
     return 0;
   }
+  HyraSim::ReadWorldOnly();
   HyraSim::PrintJournal(std::cout, HyraSim::ReadJournal(), json);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -90,13 +91,29 @@ bool SharedDirectory(const std::string& directory) {
   return true;
 }
 
+// Set by ReadWorldOnly; read when a connection is opened.
+std::atomic<bool> readOnlyWanted{false};
+
+// Answers whether path is a regular file with something in it (not following
+// a link: a link takes the usual path, which refuses it).
+bool HoldsData(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
 // Opens (creating it, mode 0600) one of the world's files without following a
 // symbolic link, and holds it to the rules: a regular file, owned by the user
 // when it lies in a directory that others may write (there another user could
 // have planted it), and readable by the user only. An existing file more open
 // than that is tightened, and the first time a process does so it says so.
-void CheckWorldFile(const std::string& path, bool shared) {
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+// For reading only, a file the user may not write is opened for reading, and
+// a missing log the user may not create is left out (answering false).
+bool CheckWorldFile(const std::string& path, bool shared, bool readOnly, bool isLog) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0 && readOnly && (errno == EACCES || errno == EROFS)) {
+    fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && isLog) return false;
+  }
   if (fd < 0) {
     if (errno == ELOOP) {
       throw WorldError("refusing the world database " + path + ": it is a symbolic link");
@@ -126,15 +143,39 @@ void CheckWorldFile(const std::string& path, bool shared) {
   }
   close(fd);
   if (!refusal.empty()) throw WorldError("refusing the world database " + path + ": " + refusal);
+  return true;
 }
 
 // The world and the log files SQLite keeps beside it. Creating the logs here
 // too means SQLite never creates one through a link planted in their place;
 // in a sticky directory nobody else can replace a file the user owns, so the
 // checks hold for as long as the files exist.
-void CheckWorldFiles(const std::string& path) {
+// Answers whether both logs are there.
+bool CheckWorldFiles(const std::string& path, bool readOnly) {
   const bool shared = SharedDirectory(DirectoryOf(path));
-  for (const char* suffix : {"", "-wal", "-shm"}) CheckWorldFile(path + suffix, shared);
+  CheckWorldFile(path, shared, readOnly, false);
+  bool logs = true;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    logs = CheckWorldFile(path + suffix, shared, readOnly, true) && logs;
+  }
+  return logs;
+}
+
+// The SQLite URI of path opened as immutable: a world without its logs, which
+// nobody may change where it lies, is read as the file alone (SQLite cannot
+// read a log it may neither find nor create).
+std::string ImmutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (const char c : path) {
+    if (c == '?' || c == '#' || c == '%') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
 }
 
 struct FileIdentity {
@@ -173,10 +214,12 @@ class Holder {
 
   OpenedDatabase Get(void (*check)(sqlite3*)) {
     const std::string path = DatabasePath();
-    if (db_ != nullptr && path == path_ && IdentityOf(path) == identity_) return {db_, false};
+    if (db_ != nullptr && path == path_ && IdentityOf(path) == identity_) {
+      return {db_, false, readOnly_};
+    }
     Close();
     Open(path, check);
-    return {db_, true};
+    return {db_, true, readOnly_};
   }
 
   // The statements of the connection, dropped before it closes (a member, so
@@ -185,16 +228,21 @@ class Holder {
 
  private:
   void Open(const std::string& path, void (*check)(sqlite3*)) {
-    if (EnvText("HYRA_SIM_DB") == nullptr) {
+    const bool readOnly = readOnlyWanted && HoldsData(path);
+    if (!readOnly && EnvText("HYRA_SIM_DB") == nullptr) {
       const size_t slash = path.rfind('/');
       if (slash != std::string::npos && slash > 0) MakeDirectories(path.substr(0, slash));
     }
-    CheckWorldFiles(path);
+    const bool logs = CheckWorldFiles(path, readOnly);
 
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(
-        path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-        nullptr);
+    constexpr int kFlags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+    const int rc =
+        logs ? sqlite3_open_v2(path.c_str(), &db,
+                               kFlags | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE),
+                               nullptr)
+             : sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
+                               kFlags | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
       const std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       sqlite3_close_v2(db);
@@ -203,8 +251,10 @@ class Holder {
     try {
       sqlite3_busy_timeout(db, BusyTimeoutMs());
       check(db);
-      ExecPatiently(db, "PRAGMA journal_mode=WAL");
-      ExecPatiently(db, "PRAGMA synchronous=NORMAL");
+      if (!readOnly) {
+        ExecPatiently(db, "PRAGMA journal_mode=WAL");
+        ExecPatiently(db, "PRAGMA synchronous=NORMAL");
+      }
       // A short-lived process (every hyracli run) would otherwise copy the
       // log into the database, sync it and delete the log as it closes; the
       // log stays for the next process, and checkpoints happen as it grows.
@@ -222,6 +272,7 @@ class Holder {
     }
     db_ = db;
     path_ = path;
+    readOnly_ = readOnly;
     identity_ = IdentityOf(path);
     cache.db = db;
   }
@@ -232,11 +283,13 @@ class Holder {
     if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
+    readOnly_ = false;
     identity_.reset();
   }
 
   sqlite3* db_ = nullptr;
   std::string path_;
+  bool readOnly_ = false;
   std::optional<FileIdentity> identity_;
 };
 
@@ -261,6 +314,8 @@ std::string DatabasePath() {
       state != nullptr && state[0] == '/' ? std::string(state) : HomeDirectory() + "/.local/state";
   return base + "/hyrasim/world.db";
 }
+
+void ReadWorldOnly() { readOnlyWanted = true; }
 
 std::unique_lock<std::mutex> LockWorld() { return std::unique_lock<std::mutex>(WorldMutex()); }
 

@@ -16,7 +16,8 @@ std::unique_lock<std::mutex> LockWorld();
 
 struct OpenedDatabase {
   sqlite3* db = nullptr;
-  bool fresh = false;  // opened by this call: the caller checks its contents
+  bool fresh = false;     // opened by this call: the caller checks its contents
+  bool readOnly = false;  // opened for reading only (see ReadWorldOnly)
 };
 
 // The connection to DatabasePath(), opened on first use and opened again when

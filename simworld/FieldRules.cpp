@@ -1,5 +1,7 @@
 #include "FieldRules.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <iterator>
 

@@ -4,8 +4,6 @@
 // breaks them, naming where the value was found.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <limits>
 #include <optional>

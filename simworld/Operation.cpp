@@ -23,6 +23,10 @@ sqlite3* ReadyDatabase(bool ensureWorld) {
     // A world of this layout needs no transaction; an empty one is filled
     // under the write lock, so that two processes never both fill it.
     if (!HasWorld(opened.db)) {
+      if (opened.readOnly) {
+        throw WorldError("the world database " + DatabasePath() +
+                         " holds no world yet, and it is open for reading only; run hyrasim init");
+      }
       Transaction transaction(opened.db, true);
       if (!HasWorld(opened.db)) {
         CreateSchema(opened.db);

@@ -395,8 +395,7 @@ int64_t StoredLayout(sqlite3* db) {
 
 ProtocolEndpoint EndpointFrom(const Statement& row) {
   ProtocolEndpoint pe;
-  pe.localUid = row.Text(1);
-  const RowFields e(row, "endpoint", "endpoint " + pe.localUid);
+  const RowFields e(row, "endpoint", "endpoint " + row.Text(1));
   pe.localUid = e.Text(1, "local_uid");
   pe.type = static_cast<EndpointType>(
       e.Int(2, "type", Range{int64_t(EndpointType::kScsi), int64_t(EndpointType::kNfs4x)}));

@@ -28,6 +28,13 @@ class WorldError : public std::runtime_error {
 // The database path in use.
 std::string DatabasePath();
 
+// From now on this process only reads the world, so that one the user may
+// read but not write (a file of mode 0400, a directory of another's) can
+// still be shown: an existing world is opened read-only and is never filled
+// or changed. Where there is no world yet, the first use sets up the demo
+// world as always.
+void ReadWorldOnly();
+
 // Says on standard error why the world cannot be used, the first time in a
 // process, naming the world's path: for a caller whose own answer cannot
 // carry the cause (an opening that answers only false).

@@ -139,4 +139,66 @@ TEST_F(WorldFile, FilesThatAreNoWorldSayTheWayOut) {
       << result.err;
 }
 
+// Restores a directory's mode when the test leaves, so that it can be removed.
+struct ModeRestorer {
+  std::string path;
+  ~ModeRestorer() { chmod(path.c_str(), 0700); }
+};
+
+void DropLogs(const std::string& world) {
+  // The last connection to close folds the log into the file and removes it.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(world.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_FALSE(std::filesystem::exists(world + "-wal"));
+}
+
+TEST_F(WorldFile, AWorldTheUserMayOnlyReadIsShownWithOrWithoutItsLogs) {
+  const std::string kept = Path("kept"), world = kept + "/world.db";
+  ASSERT_EQ(mkdir(kept.c_str(), 0700), 0);
+  const ModeRestorer restorer{kept};
+  const std::string env = "HYRA_SIM_DB=" + world + " " HYRASIM_PATH;
+  ASSERT_EQ(Run(env, "daemon stop").status, 0);
+  const std::string expected = Run(env, "show").out;
+  // Root may write anything, so as root the tool runs as nobody.
+  std::string user;
+  if (geteuid() == 0) {
+    user = "setpriv --reuid=65534 --regid=65534 --clear-groups env ";
+    ASSERT_EQ(chmod(dir_.c_str(), 0711), 0);
+    for (const std::string& file : {kept, world, world + "-wal", world + "-shm"}) {
+      ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0) << file;
+    }
+  }
+  const auto lockUp = [&] {
+    for (const std::string& file : {world, world + "-wal", world + "-shm"}) {
+      if (std::filesystem::exists(file)) {
+        ASSERT_EQ(chmod(file.c_str(), 0400), 0) << file;
+      }
+    }
+    ASSERT_EQ(chmod(kept.c_str(), 0500), 0);
+  };
+  const auto expectShown = [&](const char* how) {
+    const SimTest::ToolResult shown = Run(user + env, "show");
+    EXPECT_EQ(shown.status, 0) << how << "\n" << shown.err;
+    EXPECT_EQ(shown.out, expected) << how;
+    EXPECT_EQ(shown.err, "") << how;
+    EXPECT_EQ(Run(user + env, "show --json").status, 0) << how;
+    EXPECT_EQ(Run(user + env, "journal").status, 0) << how;
+    const SimTest::ToolResult changed = Run(user + env, "daemon start");
+    EXPECT_EQ(changed.status, 1) << how;
+    EXPECT_NE(changed.err.find("Permission denied"), std::string::npos) << how << changed.err;
+  };
+
+  lockUp();
+  expectShown("with its logs");
+
+  ASSERT_EQ(chmod(kept.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(world.c_str(), 0600), 0);
+  DropLogs(world);
+  lockUp();
+  expectShown("without its logs");
+}
+
 }  // namespace
