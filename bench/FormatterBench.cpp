@@ -6,7 +6,7 @@
 #include <ostream>
 #include <streambuf>
 
-#include "LoadResult.h"
+#include "bench/LoadResult.h"
 #include "fendle/Formatter.h"
 
 namespace {

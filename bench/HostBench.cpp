@@ -16,8 +16,8 @@
 #include "OskCtl/Storage.h"
 #include "TarnLib/TarnLib.h"
 #include "TarnNamespace.h"
-#include "World.h"
-#include "WorldGenerator.h"
+#include "bench/WorldGenerator.h"
+#include "simworld/World.h"
 
 namespace {
 

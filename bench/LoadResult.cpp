@@ -1,4 +1,4 @@
-#include "LoadResult.h"
+#include "bench/LoadResult.h"
 
 #include <string>
 #include <vector>

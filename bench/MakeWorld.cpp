@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "WorldGenerator.h"
+#include "bench/WorldGenerator.h"
 
 int main(int argc, char** argv) {
   HyraBench::WorldShape shape;

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "LoadResult.h"
+#include "bench/LoadResult.h"
 #include "fendle/Formatter.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "WorldGenerator.h"
+#include "bench/WorldGenerator.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>

@@ -13,9 +13,9 @@
 #include "Fendle/AutoCli.h"
 #include "OwnDirectory.h"
 #include "TarnNamespace.h"
-#include "World.h"
 #include "fendle/ArgumentParser.h"
 #include "hyracli/HyraCli.h"
+#include "simworld/World.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Scenario.h"
-#include "World.h"
+#include "simworld/Scenario.h"
+#include "simworld/World.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HyraSim::WorldState world;

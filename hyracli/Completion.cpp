@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <sstream>
 
+#include "TreeWalk.h"
 #include "fendle/Formatter.h"
 #include "hyracli/HyraCli.h"
 #include "hyracli/ToolOptionList.h"
-#include "hyracli/TreeWalk.h"
 
 namespace Hyracli {
 
@@ -95,16 +95,15 @@ std::vector<Option> HelpOptions() {
 std::vector<Stop> StopsOf(const boost::shared_ptr<Fendle::AutoCli::NamespaceNode>& root) {
   std::vector<Stop> stops;
   VisitTree(root, [&stops](const boost::shared_ptr<Fendle::AutoCli::NamespaceNode>& node) {
-    Stop stop{node->GetParent() ? node->GetPathString(' ') : std::string(), Kind::Namespace,
-              {}, {}};
+    Stop stop{
+        node->GetParent() ? node->GetPathString(' ') : std::string(), Kind::Namespace, {}, {}};
     if (boost::shared_ptr<Fendle::AutoCli::Command> command = AsCommand(node)) {
       stop.kind = Kind::Command;
       // Held here: the parameters belong to the input declaration, which may be made per call.
       const boost::shared_ptr<Fendle::CallSpec::InputSpec> spec = command->GetInputSpec();
       for (const auto& parameter : spec->GetParameters()) {
-        stop.options.push_back(
-            {parameter->GetName(), parameter->GetAlias(), ValueOf(parameter->GetType()),
-             OptionLine(*parameter)});
+        stop.options.push_back({parameter->GetName(), parameter->GetAlias(),
+                                ValueOf(parameter->GetType()), OptionLine(*parameter)});
       }
     } else if (node->GetType() == Fendle::AutoCli::NodeType::Command) {
       return;  // not runnable, so nothing to complete
@@ -313,7 +312,8 @@ void WriteZsh(const std::vector<Stop>& stops, std::ostream& out) {
          "  case \"$1\" in\n";
   for (const Stop& stop : stops) {
     std::vector<std::string> words, flags;
-    for (const Child& child : stop.children) words.push_back(Described(child.name, child.description));
+    for (const Child& child : stop.children)
+      words.push_back(Described(child.name, child.description));
     for (const Option& option : stop.options) {
       for (const std::string& word : WordsOf(option)) flags.push_back(Described(word, option.help));
     }

@@ -1,4 +1,4 @@
-#include "hyracli/ExceptionText.h"
+#include "ExceptionText.h"
 
 #include <exception>
 

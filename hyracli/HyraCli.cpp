@@ -7,12 +7,12 @@
 #include <exception>
 #include <sstream>
 
+#include "ExceptionText.h"
 #include "fendle/ArgumentParser.h"
 #include "fendle/CommandPath.h"
 #include "fendle/Formatter.h"
 #include "fendle/Text.h"
 #include "hyracli/Completion.h"
-#include "hyracli/ExceptionText.h"
 #include "hyracli/PluginLoader.h"
 #include "hyracli/ToolOptionList.h"
 

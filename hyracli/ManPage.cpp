@@ -6,12 +6,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "TreeWalk.h"
 #include "fendle/Formatter.h"
 #include "hyracli/Completion.h"
 #include "hyracli/HyraCli.h"
 #include "hyracli/PluginLoader.h"
 #include "hyracli/ToolOptionList.h"
-#include "hyracli/TreeWalk.h"
 
 namespace Hyracli {
 
@@ -178,7 +178,9 @@ void WriteToolManPage(const boost::shared_ptr<NamespaceNode>& root, const ManPag
          ".I command\n"
          ".RI [ options ]\n"
          ".br\n"
-         ".B hyracli " << kCompletionWord << "\n"
+         ".B hyracli "
+      << kCompletionWord
+      << "\n"
          ".BR";
   for (std::size_t i = 0; i < CompletionShells().size(); ++i) {
     out << (i == 0 ? " " : " | ") << Typed(CompletionShells()[i]);
@@ -195,7 +197,9 @@ void WriteToolManPage(const boost::shared_ptr<NamespaceNode>& root, const ManPag
          "a Bool option takes \\fBtrue\\fR or \\fBfalse\\fR, and a list option is repeated.\n"
          "The result goes to standard output, error texts to standard error.\n"
          ".PP\n"
-         ".B hyracli " << kCompletionWord << "\n"
+         ".B hyracli "
+      << kCompletionWord
+      << "\n"
          "prints a completion script for the named shell, made from the commands loaded now.\n"
          ".SH OPTIONS\n"
          "These global options stand before the words.\n";
@@ -258,7 +262,8 @@ void WriteCommandManPage(Command& command, const ManPageInfo& info, std::ostream
   for (const auto& parameter : parameters) {
     const bool flag = parameter->GetType() == Fendle::CallSpec::ParameterType::Flag;
     out << ".TP\n\\fB\\-\\-" << Typed(parameter->GetName()) << "\\fR";
-    if (!parameter->GetAlias().empty()) out << ", \\fB\\-" << Typed(parameter->GetAlias()) << "\\fR";
+    if (!parameter->GetAlias().empty())
+      out << ", \\fB\\-" << Typed(parameter->GetAlias()) << "\\fR";
     if (!flag) {
       out << " \\fI" << Typed(Fendle::CallSpec::ParameterTypeName(parameter->GetType())) << "\\fR";
     }

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "hyracli/ExceptionText.h"
+#include "ExceptionText.h"
 
 namespace Hyracli {
 

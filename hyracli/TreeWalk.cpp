@@ -1,4 +1,4 @@
-#include "hyracli/TreeWalk.h"
+#include "TreeWalk.h"
 
 #include <boost/pointer_cast.hpp>
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Scenario.h"
 #include "ScenarioFile.h"
-#include "World.h"
 #include "WorldText.h"
+#include "simworld/Scenario.h"
+#include "simworld/World.h"
 
 namespace {
 

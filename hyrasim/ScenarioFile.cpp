@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "Nestra/Finally.h"
-#include "World.h"
+#include "simworld/World.h"
 
 namespace HyraSimTool {
 namespace {

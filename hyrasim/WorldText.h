@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "Model.h"
-#include "World.h"
+#include "simworld/Model.h"
+#include "simworld/World.h"
 
 namespace HyraSim {
 

@@ -1,8 +1,8 @@
 #include "HostOperation.h"
 
 #include "HostCtl/Lib.h"
-#include "HostLock.h"
-#include "World.h"
+#include "simworld/HostLock.h"
+#include "simworld/World.h"
 
 namespace OskCtl {
 namespace Storage {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "Operation.h"
+#include "simworld/Operation.h"
 
 namespace OskCtl {
 namespace Storage {

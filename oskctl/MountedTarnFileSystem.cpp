@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "ContainerId.h"
 #include "HostOperation.h"
-#include "Rows.h"
+#include "simworld/ContainerId.h"
+#include "simworld/Rows.h"
 
 namespace OskCtl {
 namespace Storage {

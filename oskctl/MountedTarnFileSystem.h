@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "HostLock.h"
-#include "Model.h"
 #include "OskCtl/Storage.h"
-#include "Rows.h"
+#include "simworld/HostLock.h"
+#include "simworld/Model.h"
+#include "simworld/Rows.h"
 
 namespace OskCtl {
 namespace Storage {

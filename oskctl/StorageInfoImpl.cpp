@@ -1,9 +1,9 @@
-#include "ContainerId.h"
-#include "HostLock.h"
 #include "HostOperation.h"
 #include "MountedTarnFileSystem.h"
 #include "OskCtl/Storage.h"
-#include "Rows.h"
+#include "simworld/ContainerId.h"
+#include "simworld/HostLock.h"
+#include "simworld/Rows.h"
 
 namespace OskCtl {
 namespace Storage {

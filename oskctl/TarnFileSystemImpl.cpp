@@ -1,7 +1,7 @@
 #include "HostCtl/Storage.h"
 #include "HostOperation.h"
 #include "OskCtl/Storage.h"
-#include "Rows.h"
+#include "simworld/Rows.h"
 
 namespace HostCtl {
 namespace Storage {

@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "HostLock.h"
-#include "World.h"
+#include "simworld/HostLock.h"
+#include "simworld/World.h"
 
 namespace HyraSim {
 namespace {

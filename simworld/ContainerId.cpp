@@ -1,4 +1,4 @@
-#include "ContainerId.h"
+#include "simworld/ContainerId.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "Scenario.h"
+#include "simworld/Scenario.h"
 
 namespace HyraSim {
 

@@ -1,4 +1,4 @@
-#include "Failures.h"
+#include "simworld/Failures.h"
 
 #include <algorithm>
 #include <iterator>

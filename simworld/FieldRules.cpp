@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "Connection.h"
-#include "ContainerId.h"
-#include "World.h"
+#include "simworld/ContainerId.h"
+#include "simworld/World.h"
 
 namespace HyraSim {
 namespace {

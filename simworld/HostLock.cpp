@@ -1,4 +1,4 @@
-#include "HostLock.h"
+#include "simworld/HostLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -77,7 +77,8 @@ void TakeHostLock() {
   if (fd < 0) {
     throw WorldError("cannot open the host lock " + path + ": " + std::strerror(errno));
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs());
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs());
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     if ((error != EWOULDBLOCK && error != EINTR) || std::chrono::steady_clock::now() >= deadline) {

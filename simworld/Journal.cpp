@@ -1,10 +1,10 @@
-#include "Journal.h"
+#include "simworld/Journal.h"
 
 #include <nlohmann/json.hpp>
 
 #include "Connection.h"
-#include "Operation.h"
-#include "World.h"
+#include "simworld/Operation.h"
+#include "simworld/World.h"
 
 namespace HyraSim {
 

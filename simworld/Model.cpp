@@ -1,4 +1,4 @@
-#include "Model.h"
+#include "simworld/Model.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
-#include "Operation.h"
+#include "simworld/Operation.h"
 
 #include <optional>
 
 #include "Connection.h"
-#include "Journal.h"
-#include "Scenario.h"
 #include "Schema.h"
+#include "simworld/Journal.h"
+#include "simworld/Scenario.h"
 
 namespace HyraSim {
 namespace {

@@ -1,12 +1,12 @@
-#include "Rows.h"
+#include "simworld/Rows.h"
 
 #include <map>
 
 #include "Connection.h"
-#include "ContainerId.h"
 #include "FieldRules.h"
 #include "Schema.h"
-#include "World.h"
+#include "simworld/ContainerId.h"
+#include "simworld/World.h"
 
 namespace HyraSim {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <unordered_set>
 
-#include "ContainerId.h"
 #include "FieldRules.h"
-#include "Scenario.h"
-#include "World.h"
+#include "simworld/ContainerId.h"
+#include "simworld/Scenario.h"
+#include "simworld/World.h"
 
 namespace HyraSim {
 namespace {
@@ -110,7 +110,7 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
   struct Frame {
     Json* value;
     std::string path;
-    std::string key;            // of the value being read, in an object
+    std::string key;             // of the value being read, in an object
     std::set<std::string> keys;  // given so far, in an object
   };
 

@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "Scenario.h"
+#include "simworld/Scenario.h"
 
 namespace HyraSim {
 namespace {

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "Connection.h"
-#include "ContainerId.h"
 #include "FieldRules.h"
-#include "World.h"
+#include "simworld/ContainerId.h"
+#include "simworld/World.h"
 
 namespace HyraSim {
 namespace {

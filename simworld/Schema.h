@@ -6,7 +6,7 @@
 #include <sqlite3.h>
 
 #include "Connection.h"
-#include "Model.h"
+#include "simworld/Model.h"
 
 namespace HyraSim {
 

@@ -1,13 +1,13 @@
-#include "World.h"
+#include "simworld/World.h"
 
 #include <cstdio>
 #include <mutex>
 
-#include "Failures.h"
-#include "Operation.h"
-#include "Rows.h"
-#include "Scenario.h"
 #include "Schema.h"
+#include "simworld/Failures.h"
+#include "simworld/Operation.h"
+#include "simworld/Rows.h"
+#include "simworld/Scenario.h"
 
 namespace HyraSim {
 

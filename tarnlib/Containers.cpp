@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ContainerId.h"
 #include "DaemonCall.h"
 #include "Records.h"
 #include "Status.h"
 #include "TarnLib/TarnLib.h"
+#include "simworld/ContainerId.h"
 
 using HyraSim::Access;
 using TarnSim::Allocate;

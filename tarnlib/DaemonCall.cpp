@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "ContainerId.h"
 #include "Status.h"
-#include "World.h"
+#include "simworld/ContainerId.h"
+#include "simworld/World.h"
 
 namespace TarnSim {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "Operation.h"
-#include "Rows.h"
 #include "TarnLib/TarnLib.h"
+#include "simworld/Operation.h"
+#include "simworld/Rows.h"
 
 namespace TarnSim {
 

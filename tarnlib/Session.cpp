@@ -4,11 +4,11 @@
 #include <string>
 
 #include "DaemonCall.h"
-#include "HostLock.h"
 #include "Status.h"
 #include "TarnLib/TarnLib.h"
-#include "TarnLibSim.h"
-#include "World.h"
+#include "simworld/HostLock.h"
+#include "simworld/World.h"
+#include "tarnlib/TarnLibSim.h"
 
 namespace TarnSim {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "HostCtl/Lib.h"
 #include "OskCtl/Lib.h"
+#include "TestCommand.h"
 #include "hyracli/HyraCli.h"
-#include "tests/fendle/TestCommand.h"
 
 namespace {
 

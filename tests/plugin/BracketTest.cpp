@@ -17,12 +17,12 @@
 #include "StorageContainerCheckTarns.h"
 #include "StorageContainerLoad.h"
 #include "StorageContainerRemove.h"
-#include "TarnLibSim.h"
 #include "VendorProviderActivate.h"
 #include "VendorProviderDeactivate.h"
 #include "VendorProviderRemove.h"
 #include "VirtualVolumeGet.h"
 #include "VirtualVolumeMetaDataList.h"
+#include "tarnlib/TarnLibSim.h"
 
 namespace PluginTest {
 namespace {

@@ -9,7 +9,7 @@
 #include "KiroContextSet.h"
 #include "OskCtl/Storage.h"
 #include "PluginTestSupport.h"
-#include "World.h"
+#include "simworld/World.h"
 
 namespace PluginTest {
 namespace {

@@ -6,7 +6,7 @@
 #include "FaultInjectionRuleRemove.h"
 #include "FaultInjectionRuleSet.h"
 #include "PluginTestSupport.h"
-#include "World.h"
+#include "simworld/World.h"
 
 namespace PluginTest {
 namespace {

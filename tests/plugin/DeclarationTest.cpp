@@ -19,8 +19,8 @@
 #include "CGSync.h"
 #include "DaemonCommand.h"
 #include "PluginTestSupport.h"
-#include "TarnLibSim.h"
 #include "TarnNamespace.h"
+#include "tarnlib/TarnLibSim.h"
 
 namespace PluginTest {
 namespace {

@@ -10,7 +10,7 @@
 #include "CGSync.h"
 #include "HostCtl/Lib.h"
 #include "PluginTestSupport.h"
-#include "TarnLibSim.h"
+#include "tarnlib/TarnLibSim.h"
 
 namespace PluginTest {
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "HostCtl/Lib.h"
-#include "TarnLibSim.h"
-#include "World.h"
+#include "simworld/World.h"
+#include "tarnlib/TarnLibSim.h"
 
 namespace PluginTest {
 

@@ -9,7 +9,7 @@
 #include "StorageContainerCheckTarns.h"
 #include "StorageContainerLoad.h"
 #include "StorageContainerRemove.h"
-#include "World.h"
+#include "simworld/World.h"
 
 namespace PluginTest {
 namespace {

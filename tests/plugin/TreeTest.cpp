@@ -2,8 +2,8 @@
 #include "HostCtl/Lib.h"
 #include "OskCtl/Lib.h"
 #include "PluginTestSupport.h"
-#include "TarnLibSim.h"
 #include "TarnNamespace.h"
+#include "tarnlib/TarnLibSim.h"
 
 namespace PluginTest {
 namespace {

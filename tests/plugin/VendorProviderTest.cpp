@@ -9,7 +9,7 @@
 #include "VendorProviderAdd.h"
 #include "VendorProviderInjectFault.h"
 #include "VendorProviderSet.h"
-#include "World.h"
+#include "simworld/World.h"
 
 namespace PluginTest {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "HostCtl/Lib.h"
 #include "PluginTestSupport.h"
-#include "TarnLibSim.h"
 #include "VirtualVolumeGet.h"
 #include "VirtualVolumeMetaDataList.h"
+#include "tarnlib/TarnLibSim.h"
 
 namespace PluginTest {
 namespace {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "HostCtl/Lib.h"
-#include "Journal.h"
-#include "Operation.h"
 #include "OskCtl/Storage.h"
-#include "Rows.h"
 #include "SimTest.h"
 #include "TarnLib/TarnLib.h"
+#include "simworld/Journal.h"
+#include "simworld/Operation.h"
+#include "simworld/Rows.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "TarnLib/TarnLib.h"
-#include "TarnLibSim.h"
-#include "World.h"
+#include "simworld/World.h"
+#include "tarnlib/TarnLibSim.h"
 
 namespace SimTest {
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "WorldGenerator.h"
+#include "bench/WorldGenerator.h"
 
 namespace StressTest {
 namespace {
@@ -69,7 +69,9 @@ Outcome StressTest::Finish(pid_t pid, const std::string& tag) {
   return outcome;
 }
 
-Outcome StressTest::Run(const std::vector<std::string>& argv) { return Finish(Start(argv, "run"), "run"); }
+Outcome StressTest::Run(const std::vector<std::string>& argv) {
+  return Finish(Start(argv, "run"), "run");
+}
 
 std::vector<std::string> StressTest::Tarn(const std::vector<std::string>& words) {
   std::vector<std::string> argv = {HYRACLI_PATH, "storage", "internal", "tarn"};

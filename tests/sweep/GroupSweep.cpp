@@ -18,7 +18,7 @@
 #include "OskCtl/Lib.h"
 #include "PluginTestSupport.h"
 #include "SweepTable.h"
-#include "TarnLibSim.h"
+#include "tarnlib/TarnLibSim.h"
 
 namespace PluginTest {
 namespace {

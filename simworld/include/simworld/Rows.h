@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "Model.h"
+#include "simworld/Model.h"
 
 namespace HyraSim {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "World.h"
+#include "simworld/World.h"
 
 namespace HyraSim {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Failures.h"
+#include "simworld/Failures.h"
 
 namespace HyraSim {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "World.h"
+#include "simworld/World.h"
 
 namespace HyraSim {
 

@@ -34,7 +34,8 @@ void WriteCommandManPage(Fendle::AutoCli::Command& command, const ManPageInfo& i
 // Writes NAME.1 for the tool and for each command below root into directory,
 // which must exist; answers the file names in tree order. Throws
 // std::runtime_error when a page cannot be written.
-std::vector<std::string> WriteManPages(const boost::shared_ptr<Fendle::AutoCli::NamespaceNode>& root,
-                                       const std::string& directory, const ManPageInfo& info);
+std::vector<std::string> WriteManPages(
+    const boost::shared_ptr<Fendle::AutoCli::NamespaceNode>& root, const std::string& directory,
+    const ManPageInfo& info);
 
 }  // namespace Hyracli

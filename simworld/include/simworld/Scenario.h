@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Model.h"
+#include "simworld/Model.h"
 
 namespace HyraSim {
 

@@ -9,9 +9,9 @@
 extern "C" {
 #endif
 
-int64_t TarnLibSim_InitCalls(void);  /* TarnLib_Init calls, successful or not */
-int64_t TarnLibSim_ExitCalls(void);  /* TarnLib_Exit calls */
-int64_t TarnLibSim_Openings(void);   /* successful TarnLib_Init calls not yet released */
+int64_t TarnLibSim_InitCalls(void); /* TarnLib_Init calls, successful or not */
+int64_t TarnLibSim_ExitCalls(void); /* TarnLib_Exit calls */
+int64_t TarnLibSim_Openings(void);  /* successful TarnLib_Init calls not yet released */
 void TarnLibSim_ResetCounters(void);
 
 #ifdef __cplusplus
