@@ -1,65 +1,48 @@
 // Runs the built hyracli binary against the test plug-ins.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "testsupport/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+std::string Read(const fs::path& path) { return TestSupport::ReadText(path.string()); }
 
-std::string Read(const fs::path& path) {
-  std::stringstream text;
-  text << std::ifstream(path).rdbuf();
-  return text.str();
-}
-
-class EndToEndTest : public ::testing::Test {
+class EndToEndTest : public TestSupport::TempWorldTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hyracli-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  fs::path Dir() const { return directory_; }
 
-  // Runs the tool with "status|stdout|stderr" as answer; the caller's plug-in
-  // directory setting is not passed on.
-  std::string Run(const std::vector<std::string>& args, const std::string& environment = "") {
-    std::string command = "env -u HYRACLI_PLUGIN_DIR HYRACLI_TEST_TRACE=" + Quote(dir_ / "trace") +
-                          " " + environment + " " + Quote(HYRACLI_BINARY);
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    command += " >" + Quote(dir_ / "out") + " 2>" + Quote(dir_ / "err");
-    int raw = std::system(command.c_str());
-    int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    return std::to_string(status) + "|" + Read(dir_ / "out") + "|" + Read(dir_ / "err");
+  // Runs the tool with "status|stdout|stderr" as answer, with the variables
+  // of environment set; the caller's plug-in directory setting is not passed on.
+  std::string Run(const std::vector<std::string>& args,
+                  const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> argv = {"env", "-u", "HYRACLI_PLUGIN_DIR",
+                                     "HYRACLI_TEST_TRACE=" + (Dir() / "trace").string()};
+    argv.insert(argv.end(), environment.begin(), environment.end());
+    argv.push_back(HYRACLI_BINARY);
+    argv.insert(argv.end(), args.begin(), args.end());
+    const TestSupport::Outcome outcome = TempWorldTest::Run(argv);
+    return std::to_string(outcome.status) + "|" + outcome.out + "|" + outcome.err;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(EndToEndTest, PluginsRegisterInNameOrderAndTheirCommandsRun) {
-  EXPECT_EQ(Run({"storage", "sample", "hello"}, "HYRACLI_PLUGIN_DIR=" + Quote(GOOD_PLUGIN_DIR)),
+  EXPECT_EQ(Run({"storage", "sample", "hello"}, {"HYRACLI_PLUGIN_DIR=" GOOD_PLUGIN_DIR}),
             "0|Hello\n|");
   // Both commands died with the tree, before their libraries were unloaded.
-  EXPECT_EQ(Read(dir_ / "trace"), "Hello destroyed\nBye destroyed\n");
+  EXPECT_EQ(Read(Dir() / "trace"), "Hello destroyed\nBye destroyed\n");
   EXPECT_EQ(Run({"--plugin-dir=" GOOD_PLUGIN_DIR, "storage", "sample"}),
             "0|Usage: hyracli storage sample <namespace|command> ...\n\nSample commands.\n\n"
             "Commands:\n  hello  Say Hello.\n  bye    Say Bye.\n|");
 
   // Only regular files named *.plugin.so count, hidden ones not; a link to
   // one is one.
-  fs::path plugins = dir_ / "plugins";
+  fs::path plugins = Dir() / "plugins";
   fs::create_directories(plugins / "dir.plugin.so");
   fs::create_symlink(FIRST_PLUGIN, plugins / "a.plugin.so");
   for (const char* name : {"notes.txt", "old.plugin.so.bak", ".plugin.so", ".hidden.plugin.so"}) {
@@ -69,8 +52,8 @@ TEST_F(EndToEndTest, PluginsRegisterInNameOrderAndTheirCommandsRun) {
 }
 
 TEST_F(EndToEndTest, PluginFailuresExitWithStatusThreeAndSayWhy) {
-  fs::create_directories(dir_ / "junk");
-  std::ofstream(dir_ / "junk" / "broken.plugin.so") << "not a library";
+  fs::create_directories(Dir() / "junk");
+  std::ofstream(Dir() / "junk" / "broken.plugin.so") << "not a library";
   const std::string prefix = "3||hyracli: ";
   EXPECT_EQ(Run({"--plugin-dir", FAILING_PLUGIN_DIR, "storage"}),
             prefix + "Cannot register plug-in " FAILING_PLUGIN_DIR
@@ -79,13 +62,13 @@ TEST_F(EndToEndTest, PluginFailuresExitWithStatusThreeAndSayWhy) {
                      "hyracli: hint: if the simulated Tarnd is stopped, start it with "
                      "'hyrasim daemon start'\n");
   // What the failing entry registered was dropped while its code was loaded.
-  EXPECT_EQ(Read(dir_ / "trace"), "Leftover destroyed\n");
+  EXPECT_EQ(Read(Dir() / "trace"), "Leftover destroyed\n");
   EXPECT_EQ(Run({"--plugin-dir", NOENTRY_PLUGIN_DIR}),
             prefix + "Cannot load plug-in " NOENTRY_PLUGIN_DIR
                      "/noentry.plugin.so: it has no entry AutoCli_RegisterNamespaces\n");
   const std::string junk =
-      prefix + "Cannot load plug-in " + (dir_ / "junk/broken.plugin.so").string();
-  EXPECT_EQ(Run({"--plugin-dir", dir_ / "junk"}).substr(0, junk.size()), junk);
+      prefix + "Cannot load plug-in " + (Dir() / "junk/broken.plugin.so").string();
+  EXPECT_EQ(Run({"--plugin-dir", Dir() / "junk"}).substr(0, junk.size()), junk);
   // Global options are checked before any plug-in is loaded.
   EXPECT_EQ(Run({"--formatter", "yaml", "--plugin-dir", FAILING_PLUGIN_DIR}).substr(0, 4), "2||h");
 }
@@ -93,7 +76,7 @@ TEST_F(EndToEndTest, PluginFailuresExitWithStatusThreeAndSayWhy) {
 // A plug-in runs with the caller's rights: nobody else may be able to change
 // it or the directory it is loaded from.
 TEST_F(EndToEndTest, PluginsOthersCouldChangeAreRefused) {
-  const fs::path plugins = dir_ / "plugins";
+  const fs::path plugins = Dir() / "plugins";
   fs::create_directories(plugins);
   fs::copy_file(FIRST_PLUGIN, plugins / "a.plugin.so");
   fs::permissions(plugins, fs::perms(0755));
@@ -130,12 +113,12 @@ TEST_F(EndToEndTest, VersionsAndAnEmptyPluginDirectoryAreReported) {
   EXPECT_EQ(Run({"--version", "--plugin-dir", GOOD_PLUGIN_DIR}),
             std::string("0|hyracli ") + HYRA_VERSION +
                 "\n10-first.plugin.so (no version)\n20-second.plugin.so (no version)\n|");
-  fs::create_directories(dir_ / "empty");
-  EXPECT_EQ(Run({"--plugin-dir", dir_ / "empty", "storage", "internal"}),
+  fs::create_directories(Dir() / "empty");
+  EXPECT_EQ(Run({"--plugin-dir", Dir() / "empty", "storage", "internal"}),
             "2||hyracli: Unknown namespace or command 'internal' in 'hyracli storage'\n"
             "Run 'hyracli storage --help' for help.\n"
             "hyracli: no plug-in was loaded from " +
-                (dir_ / "empty").string() + " (plug-ins are its *.plugin.so files)\n");
+                (Dir() / "empty").string() + " (plug-ins are its *.plugin.so files)\n");
 }
 
 }  // namespace

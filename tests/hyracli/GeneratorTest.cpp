@@ -14,24 +14,22 @@
 #include "hyracli/HyraCli.h"
 #include "hyracli/ManPage.h"
 #include "hyracli/ToolOptionList.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Fendle::CallSpec::ParameterType;
 
-class GeneratorTest : public ::testing::Test {
+class GeneratorTest : public TestSupport::TempWorldTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hyracli-generator-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    TempWorldTest::SetUp();
     root_ = Hyracli::NewRootNamespace();
     auto sample = Fendle::AutoCli::Namespace::New();
     sample->SetDescription("Say 'hi': now, \\ and $HOME `x`");
     command_ = FendleTest::TestCommand::New(
-        ".TH fake 9\n\n'quoted line\nback\\slash  twice   ",
-        nullptr,
+        ".TH fake 9\n\n'quoted line\nback\\slash  twice   ", nullptr,
         FendleTest::Spec({
             {"dry-run", ParameterType::Flag, "", false, "-starts with a dash"},
             {"be-nice", ParameterType::Bool, "b", true,
@@ -40,43 +38,40 @@ class GeneratorTest : public ::testing::Test {
     sample->RegisterNamespaceNode(command_, "greet");
     root_->GetNamespaceNode("storage")->RegisterNamespaceNode(sample, "sample");
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  fs::path Dir() const { return directory_; }
 
-  // Runs a shell command line; answers its exit status and its output in out.
+  // Runs a shell command line; answers its exit status and its output (both
+  // streams) in out.
   int Shell(const std::string& line, std::string* out = nullptr) {
-    const fs::path file = dir_ / "shell.out";
-    const int raw = std::system((line + " >" + file.string() + " 2>&1").c_str());
-    std::stringstream text;
-    text << std::ifstream(file).rdbuf();
-    if (out) *out = text.str();
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const TestSupport::Outcome outcome = Run({"sh", "-c", line + " 2>&1"});
+    if (out) *out = outcome.out;
+    return outcome.status;
   }
 
   fs::path Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name) << text;
-    return dir_ / name;
+    std::ofstream(Dir() / name) << text;
+    return Dir() / name;
   }
 
-  fs::path dir_;
   boost::shared_ptr<Fendle::AutoCli::Namespace> root_;
   boost::shared_ptr<FendleTest::TestCommand> command_;
 };
 
 TEST_F(GeneratorTest, ManPagesReadEveryTextLiterallyWithoutWarnings) {
   const std::vector<std::string> files =
-      Hyracli::WriteManPages(root_, dir_.string(), {"2026-01-02", "9.9"});
+      Hyracli::WriteManPages(root_, Dir().string(), {"2026-01-02", "9.9"});
   ASSERT_EQ(files, (std::vector<std::string>{"hyracli.1", "hyracli-storage-sample-greet.1"}));
 
   std::string lint;
-  EXPECT_EQ(Shell("mandoc -Tlint " + (dir_ / "hyracli.1").string() + " " +
-                      (dir_ / files[1]).string(),
-                  &lint),
-            0);
+  EXPECT_EQ(
+      Shell("mandoc -Tlint " + (Dir() / "hyracli.1").string() + " " + (Dir() / files[1]).string(),
+            &lint),
+      0);
   EXPECT_EQ(lint, "");
 
   std::string text;
-  ASSERT_EQ(Shell("mandoc -Tascii -O width=300 " + (dir_ / files[1]).string() + " | col -b", &text),
-            0);
+  ASSERT_EQ(
+      Shell("mandoc -Tascii -O width=300 " + (Dir() / files[1]).string() + " | col -b", &text), 0);
   // Lines that look like requests are text; a backslash stays one.
   EXPECT_NE(text.find(".TH fake 9"), std::string::npos) << text;
   EXPECT_NE(text.find("'quoted line"), std::string::npos) << text;
@@ -105,7 +100,7 @@ TEST_F(GeneratorTest, ScriptsParseInEveryShellAndCompleteANewCommand) {
 
   // The command registered here completes, with its Bool option's values.
   const std::string drive =
-      "bash -c 'source " + (dir_ / "script.bash").string() +
+      "bash -c 'source " + (Dir() / "script.bash").string() +
       "; COMP_WORDS=(hyracli storage sample greet --be-nice \"\"); COMP_CWORD=5;"
       " _hyracli; echo \"${COMPREPLY[*]}\";"
       " COMP_WORDS=(hyracli storage s); COMP_CWORD=2; _hyracli; echo \"${COMPREPLY[*]}\"'";

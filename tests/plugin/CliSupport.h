@@ -6,25 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "testsupport/TestSupport.h"
+
 namespace PluginCliTest {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using TestSupport::Outcome;
 
-bool operator==(const Outcome& a, const Outcome& b);
-std::ostream& operator<<(std::ostream& os, const Outcome& o);
-
-class CliTest : public ::testing::Test {
+class CliTest : public TestSupport::TempWorldTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Runs the tool at path with args; answers its status, stdout and stderr.
   Outcome Tool(const char* path, const std::vector<std::string>& args);
@@ -36,8 +29,6 @@ class CliTest : public ::testing::Test {
   Outcome Sim(const std::vector<std::string>& args);
   // hyrasim show --json
   nlohmann::json World();
-
-  std::string directory_;
 };
 
 }  // namespace PluginCliTest

@@ -89,19 +89,10 @@ Calls RunCommand(Fendle::AutoCli::Command& command, const InputFiller& filler,
 }
 
 void SimWorldTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "plugin-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  directory_ = pattern;
-  setenv("HYRA_SIM_DB", (directory_ + "/world.db").c_str(), 1);
+  TempWorldTest::SetUp();
   HyraSim::InitDemo();
   HyraSim::ClearFailures();
   TarnLibSim_ResetCounters();
-}
-
-void SimWorldTest::TearDown() {
-  unsetenv("HYRA_SIM_DB");
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
 }
 
 nlohmann::json SimWorldTest::World() { return nlohmann::json::parse(HyraSim::ExportScenario()); }

@@ -14,6 +14,7 @@
 #include "Fendle/AutoCli.h"
 #include "Fendle/CallSpec.h"
 #include "Fendle/MetaObj.h"
+#include "testsupport/TestSupport.h"
 
 namespace PluginTest {
 
@@ -71,10 +72,9 @@ std::string Thrown(const std::function<void()>& action) {
 // Each test runs against its own world database in a fresh temporary
 // directory, starting from the demo world, with no armed failures and with
 // the daemon client library's counters at zero.
-class SimWorldTest : public ::testing::Test {
+class SimWorldTest : public TestSupport::TempWorldTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // The world as the scenario export shows it.
   static nlohmann::json World();
@@ -84,8 +84,6 @@ class SimWorldTest : public ::testing::Test {
   // or to answer nothing when null is true.
   static void Arm(const std::string& operation, const std::string& message = "boom",
                   int64_t after = 0, bool null = false);
-
-  std::string directory_;
 };
 
 }  // namespace PluginTest

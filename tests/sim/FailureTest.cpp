@@ -16,9 +16,12 @@ using SimTest::Opened;
 using Failures = SimTest::FreshWorld;
 
 TEST_F(Failures, AfterAndTimesCountAcrossProcesses) {
-  ASSERT_EQ(Hyrasim("fail TarnVpExists --after 1 --times 2 --message 'host is busy'").status, 0);
+  ASSERT_EQ(
+      Hyrasim({"fail", "TarnVpExists", "--after", "1", "--times", "2", "--message", "host is busy"})
+          .status,
+      0);
   const char* expected[] = {"true\n", "error: host is busy\n", "error: host is busy\n", "true\n"};
-  for (const char* answer : expected) EXPECT_EQ(Probe("vp-exists vp1").out, answer);
+  for (const char* answer : expected) EXPECT_EQ(Probe({"vp-exists", "vp1"}).out, answer);
   EXPECT_TRUE(HyraSim::ArmedFailures().empty()) << "a spent arming is gone";
 }
 
@@ -53,22 +56,30 @@ TEST_F(Failures, ArmingAgainReplacesFailedCallsHaveNoEffectAndClearDisarms) {
 }
 
 TEST_F(Failures, HyrasimRefusalsSayWhyAndChangeNothing) {
-  // clang-format off
-  const char* refused[] = {
-      "bogus", "init", "init --scenario", "show --yaml", "daemon restart", "daemon", "fail",
-      "fail NoSuchOperation", "fail TarnLib_Exit", "fail TarnLib_FreeTarnInfo",
-      "fail TarnVpExists --times 0", "fail TarnVpExists --after -1", "fail TarnVpExists --after",
-      "fail TarnVpExists --times 2x", "fail TarnVpExists --loud"};
-  // clang-format on
+  const std::vector<std::string> refused[] = {{"bogus"},
+                                              {"init"},
+                                              {"init", "--scenario"},
+                                              {"show", "--yaml"},
+                                              {"daemon", "restart"},
+                                              {"daemon"},
+                                              {"fail"},
+                                              {"fail", "NoSuchOperation"},
+                                              {"fail", "TarnLib_Exit"},
+                                              {"fail", "TarnLib_FreeTarnInfo"},
+                                              {"fail", "TarnVpExists", "--times", "0"},
+                                              {"fail", "TarnVpExists", "--after", "-1"},
+                                              {"fail", "TarnVpExists", "--after"},
+                                              {"fail", "TarnVpExists", "--times", "2x"},
+                                              {"fail", "TarnVpExists", "--loud"}};
   const std::string before = HyraSim::ExportScenario();
-  for (const char* arguments : refused) {
-    const SimTest::ToolResult result = Hyrasim(arguments);
-    EXPECT_NE(result.status, 0) << arguments;
-    EXPECT_EQ(result.err.rfind("hyrasim: ", 0), 0u) << arguments << ": " << result.err;
+  for (const auto& arguments : refused) {
+    const TestSupport::Outcome result = Hyrasim(arguments);
+    EXPECT_NE(result.status, 0) << arguments.front() << " " << arguments.size();
+    EXPECT_EQ(result.err.rfind("hyrasim: ", 0), 0u) << arguments.front() << ": " << result.err;
   }
   EXPECT_TRUE(HyraSim::ArmedFailures().empty()) << "nothing half written";
   EXPECT_EQ(HyraSim::ExportScenario(), before);
-  EXPECT_EQ(Hyrasim("daemon stop").status, 0);
+  EXPECT_EQ(Hyrasim({"daemon", "stop"}).status, 0);
   EXPECT_EQ(World()["daemon"]["running"], false);
 }
 

@@ -144,9 +144,9 @@ TEST_F(Operations, AnArmingIsCountedOncePerCallAndEachCallJournaledOnce) {
 
 TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) {
   HyraSim::ClearJournal();
-  ASSERT_EQ(Hyrasim("fail TarnVpExists --after 1 --message gone").status, 0);
-  ASSERT_EQ(Probe("vp-exists vp1").out, "true\n");
-  ASSERT_EQ(Probe("vp-exists vp1").out, "error: gone\n");
+  ASSERT_EQ(Hyrasim({"fail", "TarnVpExists", "--after", "1", "--message", "gone"}).status, 0);
+  ASSERT_EQ(Probe({"vp-exists", "vp1"}).out, "true\n");
+  ASSERT_EQ(Probe({"vp-exists", "vp1"}).out, "error: gone\n");
   HyraSim::ArmFailure("AddTarnFileSystem", {"unused", 0, 1, true});
   StorageInfoImpl host;
   std::string silver = SimTest::kSilverId;
@@ -155,7 +155,7 @@ TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) 
   EXPECT_FALSE(host.TarnVpExists(longName));
   EXPECT_THROW(host.RemoveTarnFileSystem(SimTest::kSilverId), HostCtl::Lib::HostCtlException);
 
-  const SimTest::ToolResult shown = Hyrasim("journal --json");
+  const TestSupport::Outcome shown = Hyrasim({"journal", "--json"});
   ASSERT_EQ(shown.status, 0);
   const auto journal = nlohmann::json::parse(shown.out);
   const nlohmann::json expected = nlohmann::json::parse(R"([
@@ -189,8 +189,8 @@ TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) 
   ASSERT_EQ(bounded.size(), size_t(HyraSim::kJournalLimit));
   EXPECT_EQ(bounded.front().args[0], "5");
   EXPECT_EQ(bounded.back().seq, 5 + HyraSim::kJournalLimit + 5);
-  EXPECT_EQ(Hyrasim("journal --clear").status, 0);
-  EXPECT_EQ(Hyrasim("journal --json").out, "[]\n");
+  EXPECT_EQ(Hyrasim({"journal", "--clear"}).status, 0);
+  EXPECT_EQ(Hyrasim({"journal", "--json"}).out, "[]\n");
 }
 
 TEST_F(Operations, TwoProcessesMountingOneContainerAtOnceMakeOneMount) {
@@ -207,7 +207,7 @@ TEST_F(Operations, TwoProcessesMountingOneContainerAtOnceMakeOneMount) {
                                   " 9B8A7C6D5E4F4A3B8C2D1E0F9A8B7C6D >" + Path("b") +
                                   " 2>&1 & wait)";
       ASSERT_EQ(std::system(command.c_str()), 0);
-      const std::string a = ReadText(Path("a")), b = ReadText(Path("b"));
+      const std::string a = TestSupport::ReadText(Path("a")), b = TestSupport::ReadText(Path("b"));
       EXPECT_EQ(World()["host"]["mounted"].size(), 2u) << a << b;
       if (round.bothMount) {
         EXPECT_EQ(a, "mounted silver\n");
@@ -249,15 +249,14 @@ TEST_F(Operations, AWorldOfAnOlderLayoutIsRefusedUntilInitReplacesIt) {
   sqlite3_exec(db, "CREATE TABLE layout(version INTEGER NOT NULL); INSERT INTO layout VALUES(1)",
                nullptr, nullptr, nullptr);
   sqlite3_close(db);
-  const std::string env = "HYRA_SIM_DB=" + Path("old.db") + " " + HYRASIM_PATH;
-  const SimTest::ToolResult shown = Run(env, "show");
+  const TestSupport::Outcome shown = HyrasimAt(Path("old.db"), {"show"});
   EXPECT_EQ(shown.status, 1);
   EXPECT_NE(
       shown.err.find("has layout 1 but this build reads layout 2; replace it with hyrasim init"),
       std::string::npos)
       << shown.err;
-  EXPECT_EQ(Run(env, "init --demo").status, 0);
-  EXPECT_EQ(Run(env, "show").status, 0);
+  EXPECT_EQ(HyrasimAt(Path("old.db"), {"init", "--demo"}).status, 0);
+  EXPECT_EQ(HyrasimAt(Path("old.db"), {"show"}).status, 0);
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ TEST_F(Scenario, InitThenShowGivesTheSameDocument) {
   EXPECT_EQ(HyraSim::ExportScenario(), demo);
 
   WriteFile("full.json", kFullScenario);
-  ASSERT_EQ(Hyrasim("init --scenario " + Path("full.json")).status, 0);
-  const SimTest::ToolResult shown = Hyrasim("show --json");
+  ASSERT_EQ(Hyrasim({"init", "--scenario", Path("full.json")}).status, 0);
+  const TestSupport::Outcome shown = Hyrasim({"show", "--json"});
   ASSERT_EQ(shown.status, 0);
   EXPECT_EQ(Json::parse(shown.out), Json::parse(kFullScenario));
 
@@ -137,7 +137,7 @@ TEST_F(Scenario, BadScenariosNameTheFieldAndChangeNothing) {
   const std::string before = HyraSim::ExportScenario();
   for (const Case& c : cases) {
     WriteFile("bad.json", c.json);
-    const SimTest::ToolResult result = Hyrasim("init --scenario " + Path("bad.json"));
+    const TestSupport::Outcome result = Hyrasim({"init", "--scenario", Path("bad.json")});
     EXPECT_NE(result.status, 0) << c.json.substr(0, 80);
     EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err.substr(0, 400);
     EXPECT_LT(result.err.size(), 400u) << "a refusal repeats no long input";
@@ -157,20 +157,20 @@ TEST_F(Scenario, ScenarioFileMustBeARegularFileOfAtMost64MiB) {
     std::string why;
   } cases[] = {
       {Path("pipe"), "it is a named pipe, not a regular file"},
-      {dir_.string(), "it is a directory, not a regular file"},
+      {directory_, "it is a directory, not a regular file"},
       {"/dev/zero", "it is a device, not a regular file"},
       {Path("huge.json"), "it is larger than 64 MiB"},
       {Path("missing.json"), "No such file or directory"},
   };
   const std::string before = HyraSim::ExportScenario();
   for (const auto& c : cases) {
-    EXPECT_EQ(Hyrasim("init --scenario " + c.path).err, refused + c.path + ": " + c.why + "\n");
+    EXPECT_EQ(Hyrasim({"init", "--scenario", c.path}).err, refused + c.path + ": " + c.why + "\n");
   }
   EXPECT_EQ(HyraSim::ExportScenario(), before);
 
   // A file of exactly the largest size is read (and here refused as JSON).
   ASSERT_EQ(truncate(Path("huge.json").c_str(), 64 << 20), 0);
-  EXPECT_NE(Hyrasim("init --scenario " + Path("huge.json")).err.find("not valid JSON"),
+  EXPECT_NE(Hyrasim({"init", "--scenario", Path("huge.json")}).err.find("not valid JSON"),
             std::string::npos);
 }
 
@@ -208,14 +208,14 @@ TEST_F(Scenario, FilesThatHoldNoWorldAreNeverTakenOver) {
   sqlite3_close(db);
   WriteFile("text.db", "not a database\n");
   for (const char* name : {"foreign.db", "text.db"}) {
-    const std::string before = ReadText(Path(name));
-    for (const char* command : {"show", "init --demo"}) {
-      const SimTest::ToolResult result =
-          Run("HYRA_SIM_DB=" + Path(name) + " " + HYRASIM_PATH, command);
+    const std::string before = TestSupport::ReadText(Path(name));
+    for (const char* command : {"show", "init"}) {
+      const TestSupport::Outcome result = HyrasimAt(
+          Path(name), command == std::string("init") ? Args{"init", "--demo"} : Args{"show"});
       EXPECT_EQ(result.status, 1) << name << " " << command;
       EXPECT_NE(result.err.find(Path(name)), std::string::npos) << result.err;
     }
-    EXPECT_EQ(ReadText(Path(name)), before) << name;
+    EXPECT_EQ(TestSupport::ReadText(Path(name)), before) << name;
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(Scenario, SeveralProcessesWritingAtOnceLoseNothing) {
   }
   command += "wait)";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(ReadText(Path("errors.txt")), "");
+  EXPECT_EQ(TestSupport::ReadText(Path("errors.txt")), "");
   // Provider names are unique, so the count shows that no update was lost.
   EXPECT_EQ(World()["host"]["providers"].size(), 2u + 6 * 30);
 }

@@ -3,18 +3,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "TarnLib/TarnLib.h"
 #include "simworld/World.h"
 #include "tarnlib/TarnLibSim.h"
+#include "testsupport/TestSupport.h"
 
 namespace SimTest {
 
@@ -26,47 +25,39 @@ constexpr const char* kGoldTarn = "0c9e2d1a-3b4f-4a5e-8f70-112233445566";
 constexpr const char* kGoldConfigTarn = "5d2f7a10-6b1c-4e3d-9a8b-7c6d5e4f3a2b";
 constexpr const char* kSilverUnknownUnshared = "3e4f5a6b-7c8d-4e9f-a0b1-c2d3e4f5a6b7";
 
-struct ToolResult {
-  int status = -1;
-  std::string out, err;
-};
-
-class FreshWorld : public ::testing::Test {
+class FreshWorld : public TestSupport::TempWorldTest {
  protected:
+  using Args = std::vector<std::string>;
+
   void SetUp() override {
-    char pattern[] = "/tmp/simtest-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("HYRA_SIM_DB", (dir_ / "world.db").c_str(), 1);
+    TempWorldTest::SetUp();
     HyraSim::InitDemo();
     TarnLibSim_ResetCounters();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   void WriteFile(const std::string& name, const std::string& text) const {
     std::ofstream(Path(name), std::ios::binary) << text;
   }
-  static std::string ReadText(const std::string& path) {
-    std::ostringstream text;
-    text << std::ifstream(path, std::ios::binary).rdbuf();
-    return text.str();
-  }
 
-  // Runs a program of the build with arguments given as one shell-quoted text.
-  ToolResult Run(const std::string& program, const std::string& arguments) const {
-    const int raw =
-        std::system((program + " " + arguments + " >" + Path("out") + " 2>" + Path("err")).c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(Path("out")), ReadText(Path("err"))};
+  TestSupport::Outcome Hyrasim(const Args& args) const { return HyrasimAt(WorldPath(), args); }
+  // hyrasim on the world at path, run by the command words before it (such
+  // as "setpriv ... env" to run it as another user).
+  TestSupport::Outcome HyrasimAt(const std::string& path, const Args& args,
+                                 const Args& before = {}) const {
+    Args argv = before;
+    argv.insert(argv.end(), {"env", "HYRA_SIM_DB=" + path, HYRASIM_PATH});
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Run(argv);
   }
-  ToolResult Hyrasim(const std::string& arguments) const { return Run(HYRASIM_PATH, arguments); }
-  ToolResult Probe(const std::string& arguments) const { return Run(SIM_PROBE_PATH, arguments); }
+  TestSupport::Outcome Probe(const Args& args) const {
+    Args argv = {SIM_PROBE_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Run(argv);
+  }
 
   static nlohmann::ordered_json World() {
     return nlohmann::ordered_json::parse(HyraSim::ExportScenario());
   }
-
-  std::filesystem::path dir_;
 };
 
 // Holds one opening of the daemon client library for a test scope.

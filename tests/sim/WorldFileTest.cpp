@@ -60,7 +60,7 @@ TEST_F(WorldFile, EditedRowsAreRefusedNamingTheRowAndTheColumn) {
   for (const auto& c : cases) {
     HyraSim::InitDemo();
     Edit(Path("world.db"), c.sql);
-    const SimTest::ToolResult shown = Hyrasim("show");
+    const TestSupport::Outcome shown = Hyrasim({"show"});
     EXPECT_EQ(shown.status, 1) << c.sql;
     EXPECT_NE(shown.err.find(c.refusal), std::string::npos) << c.sql << "\n" << shown.err;
     EXPECT_EQ(shown.out, "") << c.sql;
@@ -79,14 +79,13 @@ TEST_F(WorldFile, LinksWhereTheWorldOrItsLogsGoAreNeverFollowed) {
                {"dangling.db", "dangling.db: it is a symbolic link"},
                {"logged.db", "logged.db-wal: it is a symbolic link"}};
   for (const auto& c : cases) {
-    for (const char* command : {"show", "init --demo"}) {
-      const SimTest::ToolResult result =
-          Run("HYRA_SIM_DB=" + Path(c.world) + " " + HYRASIM_PATH, command);
-      EXPECT_EQ(result.status, 1) << c.world << " " << command;
+    for (const Args& command : {Args{"show"}, Args{"init", "--demo"}}) {
+      const TestSupport::Outcome result = HyrasimAt(Path(c.world), command);
+      EXPECT_EQ(result.status, 1) << c.world << " " << command.front();
       EXPECT_NE(result.err.find(c.refused), std::string::npos) << result.err;
     }
   }
-  EXPECT_EQ(ReadText(Path("victim")), "keep\n");
+  EXPECT_EQ(TestSupport::ReadText(Path("victim")), "keep\n");
   EXPECT_FALSE(std::filesystem::exists(Path("absent")));
 }
 
@@ -94,8 +93,7 @@ TEST_F(WorldFile, SharedDirectoriesMustBeStickyAndHoldOnlyTheUsersOwnWorld) {
   const std::string open = Path("open");
   ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
   ASSERT_EQ(chmod(open.c_str(), 0777), 0);
-  const SimTest::ToolResult refused =
-      Run("HYRA_SIM_DB=" + open + "/world.db " HYRASIM_PATH, "init --demo");
+  const TestSupport::Outcome refused = HyrasimAt(open + "/world.db", {"init", "--demo"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("the directory is writable by everyone and not sticky"),
             std::string::npos)
@@ -105,12 +103,12 @@ TEST_F(WorldFile, SharedDirectoriesMustBeStickyAndHoldOnlyTheUsersOwnWorld) {
   const std::string shared = Path("shared");
   ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
   ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-  const std::string env = "HYRA_SIM_DB=" + shared + "/world.db " HYRASIM_PATH;
-  ASSERT_EQ(Run(env, "init --demo").status, 0);
-  EXPECT_EQ(Run(env, "show").status, 0);
+  const std::string world = shared + "/world.db";
+  ASSERT_EQ(HyrasimAt(world, {"init", "--demo"}).status, 0);
+  EXPECT_EQ(HyrasimAt(world, {"show"}).status, 0);
   if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
   ASSERT_EQ(chown((shared + "/world.db").c_str(), 65534, 65534), 0);
-  const SimTest::ToolResult foreign = Run(env, "show");
+  const TestSupport::Outcome foreign = HyrasimAt(world, {"show"});
   EXPECT_EQ(foreign.status, 1);
   EXPECT_NE(foreign.err.find("it is owned by another user (uid 65534) in a directory that everyone"
                              " may write"),
@@ -120,18 +118,17 @@ TEST_F(WorldFile, SharedDirectoriesMustBeStickyAndHoldOnlyTheUsersOwnWorld) {
 
 TEST_F(WorldFile, AWorldOpenToOthersIsTightenedAndSaidSoOnce) {
   ASSERT_EQ(chmod(Path("world.db").c_str(), 0644), 0);
-  const SimTest::ToolResult shown = Hyrasim("show");
+  const TestSupport::Outcome shown = Hyrasim({"show"});
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.err, "hyrasim: the world database file " + Path("world.db") +
                            " was open to others (mode 0644); its mode is now 0600\n");
   EXPECT_EQ(ModeOf(Path("world.db")), 0600u);
-  EXPECT_EQ(Hyrasim("show").err, "");
+  EXPECT_EQ(Hyrasim({"show"}).err, "");
 }
 
 TEST_F(WorldFile, FilesThatAreNoWorldSayTheWayOut) {
   WriteFile("text.db", "not a database\n");
-  const SimTest::ToolResult result =
-      Run("HYRA_SIM_DB=" + Path("text.db") + " " + HYRASIM_PATH, "init --demo");
+  const TestSupport::Outcome result = HyrasimAt(Path("text.db"), {"init", "--demo"});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("; if it holds nothing you need, delete it (and any " +
                             Path("text.db") + "-wal and -shm beside it) and run hyrasim init"),
@@ -159,14 +156,13 @@ TEST_F(WorldFile, AWorldTheUserMayOnlyReadIsShownWithOrWithoutItsLogs) {
   const std::string kept = Path("kept"), world = kept + "/world.db";
   ASSERT_EQ(mkdir(kept.c_str(), 0700), 0);
   const ModeRestorer restorer{kept};
-  const std::string env = "HYRA_SIM_DB=" + world + " " HYRASIM_PATH;
-  ASSERT_EQ(Run(env, "daemon stop").status, 0);
-  const std::string expected = Run(env, "show").out;
+  ASSERT_EQ(HyrasimAt(world, {"daemon", "stop"}).status, 0);
+  const std::string expected = HyrasimAt(world, {"show"}).out;
   // Root may write anything, so as root the tool runs as nobody.
-  std::string user;
+  Args user;
   if (geteuid() == 0) {
-    user = "setpriv --reuid=65534 --regid=65534 --clear-groups env ";
-    ASSERT_EQ(chmod(dir_.c_str(), 0711), 0);
+    user = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    ASSERT_EQ(chmod(directory_.c_str(), 0711), 0);
     for (const std::string& file : {kept, world, world + "-wal", world + "-shm"}) {
       ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0) << file;
     }
@@ -180,13 +176,13 @@ TEST_F(WorldFile, AWorldTheUserMayOnlyReadIsShownWithOrWithoutItsLogs) {
     ASSERT_EQ(chmod(kept.c_str(), 0500), 0);
   };
   const auto expectShown = [&](const char* how) {
-    const SimTest::ToolResult shown = Run(user + env, "show");
+    const TestSupport::Outcome shown = HyrasimAt(world, {"show"}, user);
     EXPECT_EQ(shown.status, 0) << how << "\n" << shown.err;
     EXPECT_EQ(shown.out, expected) << how;
     EXPECT_EQ(shown.err, "") << how;
-    EXPECT_EQ(Run(user + env, "show --json").status, 0) << how;
-    EXPECT_EQ(Run(user + env, "journal").status, 0) << how;
-    const SimTest::ToolResult changed = Run(user + env, "daemon start");
+    EXPECT_EQ(HyrasimAt(world, {"show", "--json"}, user).status, 0) << how;
+    EXPECT_EQ(HyrasimAt(world, {"journal"}, user).status, 0) << how;
+    const TestSupport::Outcome changed = HyrasimAt(world, {"daemon", "start"}, user);
     EXPECT_EQ(changed.status, 1) << how;
     EXPECT_NE(changed.err.find("Permission denied"), std::string::npos) << how << changed.err;
   };

@@ -1,76 +1,20 @@
 #include "StressSupport.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "bench/WorldGenerator.h"
 
 namespace StressTest {
-namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ostringstream text;
-  text << std::ifstream(path).rdbuf();
-  return text.str();
-}
-
-}  // namespace
 
 int Scaled(int n) { return n / STRESS_SCALE_DIVISOR > 0 ? n / STRESS_SCALE_DIVISOR : 1; }
 
-void StressTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "stress-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  directory_ = pattern;
-  world_ = directory_ + "/world.db";
-  setenv("HYRA_SIM_DB", world_.c_str(), 1);
-}
-
 void StressTest::TearDown() {
-  unsetenv("HYRA_SIM_DB");
   unsetenv("HYRA_SIM_BUSY_TIMEOUT_MS");
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
-}
-
-pid_t StressTest::Start(const std::vector<std::string>& argv, const std::string& tag) {
-  const std::string out = directory_ + "/" + tag + ".out", err = directory_ + "/" + tag + ".err";
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(126);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  EXPECT_GT(pid, 0) << "cannot start " << argv[0];
-  return pid;
-}
-
-Outcome StressTest::Finish(pid_t pid, const std::string& tag) {
-  int raw = 0;
-  Outcome outcome;
-  if (waitpid(pid, &raw, 0) == pid) {
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  }
-  outcome.out = ReadFile(directory_ + "/" + tag + ".out");
-  outcome.err = ReadFile(directory_ + "/" + tag + ".err");
-  return outcome;
-}
-
-Outcome StressTest::Run(const std::vector<std::string>& argv) {
-  return Finish(Start(argv, "run"), "run");
+  TempWorldTest::TearDown();
 }
 
 std::vector<std::string> StressTest::Tarn(const std::vector<std::string>& words) {

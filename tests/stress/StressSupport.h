@@ -10,30 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/TestSupport.h"
+
 #ifndef STRESS_SCALE_DIVISOR
 #define STRESS_SCALE_DIVISOR 1
 #endif
 
 namespace StressTest {
 
-struct Outcome {
-  int status = -1;  // the exit status, or 128 + the signal that ended it
-  std::string out;
-  std::string err;
-};
+using TestSupport::Outcome;
 
 // n, made smaller where the suite runs slowly (but at least 1).
 int Scaled(int n);
 
-class StressTest : public ::testing::Test {
+class StressTest : public TestSupport::TempWorldTest {
  protected:
-  void SetUp() override;
   void TearDown() override;
-
-  // Starts the program argv[0]; its output goes to files named by tag.
-  pid_t Start(const std::vector<std::string>& argv, const std::string& tag);
-  Outcome Finish(pid_t pid, const std::string& tag);
-  Outcome Run(const std::vector<std::string>& argv);
 
   // The hyracli words for "storage internal tarn" followed by words.
   static std::vector<std::string> Tarn(const std::vector<std::string>& words);
@@ -44,9 +36,6 @@ class StressTest : public ::testing::Test {
   // Every exported container of a world of MakeWorld(containers) is mounted
   // exactly once, and nothing else is.
   void ExpectEachMountedOnce(int containers);
-
-  std::string directory_;
-  std::string world_;
 };
 
 // How often part occurs in text.
