@@ -45,35 +45,22 @@ TEST_F(CliTest, ProviderLifecycleLeavesExactlyWhatEachCommandStored) {
   EXPECT_EQ(World()["host"]["providers"].size(), 2u);
 }
 
-TEST_F(CliTest, FailuresEndWithTheCommandsTextAndChangeNothing) {
+// How a failing host call ends is the failure sweep's; here, refusals that
+// need no arming.
+TEST_F(CliTest, RefusalsEndWithTheCommandsTextAndChangeNothing) {
   struct Case {
-    std::vector<std::string> arm;  // hyrasim arguments, or empty
     std::vector<std::string> args;
     std::string err;
   };
   const Case cases[] = {
-      {{"fail", "UpdateTarnVendorProvider", "--message", "disk full"},
-       {"add", "-v", "vp7", "-U", "u"},
-       "Failed to add VP: disk full\n"},
-      {{},
-       {"add", "-v", "vp7", "-U", "u", "-a", "x", "-p", "4294967297", "-i", "true"},
+      {{"add", "-v", "vp7", "-U", "u", "-a", "x", "-p", "4294967297", "-i", "true"},
        "Invalid value for parameter priority: 4294967297 is outside the range -2147483648 to "
        "2147483647\n"},
-      {{"fail", "TarnLib_ActivateProvider", "--message", "array busy"},
-       {"activate", "-n", "vp1", "-a", "array-a"},
-       "TarnLib_ActivateProvider failed with error array busy\n"},
-      {{},
-       {"deactivate", "-n", "vp1", "-a", "array-c"},
+      {{"deactivate", "-n", "vp1", "-a", "array-c"},
        "TarnLib_DeactivateProvider failed with error not found\n"},
-      // remove reports the host's text alone.
-      {{"fail", "UnRegisterVendorProvider", "--message", "busy"},
-       {"remove", "-v", "vp1"},
-       "busy\n"},
   };
   const json demo = World();
   for (const Case& c : cases) {
-    ASSERT_EQ(Sim({"init", "--demo"}).status, 0);
-    ASSERT_EQ(c.arm.empty() ? 0 : Sim(c.arm).status, 0);
     EXPECT_EQ(Provider(c.args), (Outcome{1, "", c.err}));
     EXPECT_EQ(World(), demo);
   }

@@ -25,9 +25,6 @@ TEST_F(CliTest, DaemonSettingsAndRulesReachTheDaemon) {
 
 TEST_F(CliTest, RefusedDaemonSettingsChangeNothing) {
   const json daemon = World()["daemon"];
-  ASSERT_EQ(Sim({"fail", "TarnLib_DebugCommand", "--message", "daemon busy"}).status, 0);
-  EXPECT_EQ(Tarn({"daemon", "set", "-t", "5"}),
-            (Outcome{1, "", "TarnLib_DebugCommand  failed with error daemon busy\n"}));
   ASSERT_EQ(Sim({"journal", "--clear"}).status, 0);
   EXPECT_EQ(Tarn({"faultInjection", "rule", "set", "-f", "NET", "-t", "4294967297"}),
             (Outcome{1, "",
@@ -49,9 +46,9 @@ TEST_F(CliTest, UnbindPeriodIsCheckedOnlyWhereItIsSent) {
   EXPECT_EQ(Tarn({"daemon", "set", "--end-pe-apd", "pe-a1", "-t", "-4294967296"}),
             (Outcome{1, "", "Notify PE APD command returned containers: gold, .\n"}));
   EXPECT_EQ(World()["arrays"][0]["protocolEndpoints"][0]["accessible"], true);
-  EXPECT_EQ(Tarn({"daemon", "set", "--disable-spm-space-efficiency-cmds", "true", "-t",
-                  "4294967296"}),
-            (Outcome{0, "true\n", ""}));
+  EXPECT_EQ(
+      Tarn({"daemon", "set", "--disable-spm-space-efficiency-cmds", "true", "-t", "4294967296"}),
+      (Outcome{0, "true\n", ""}));
   EXPECT_EQ(World()["daemon"]["spaceEfficiencyManipulation"], false);
   // Where it is sent, a period the daemon cannot hold is still refused.
   const json world = World();

@@ -95,8 +95,8 @@ TEST_F(WideSizeTest, SizesPast32BitsReachTheResultAndTheHostWhole) {
   tarn["blockSize"] = int64_t{1} << 32;
   LoadScenario(world);
 
-  const Calls got = RunCommand(*VirtualVolumeGet::New(), Args({{"container-id", kGold},
-                                                               {"uuid", kTarn}}));
+  const Calls got =
+      RunCommand(*VirtualVolumeGet::New(), Args({{"container-id", kGold}, {"uuid", kTarn}}));
   ASSERT_EQ(got.size(), 2u);
   EXPECT_NE(got[0].find("Logical Size=4398046511104,Committed Size=4294967297,"
                         "Unshared Size=8589934592,Unshared Size Valid=true"),

@@ -63,51 +63,5 @@ nope                                  non-existent
   EXPECT_EQ(MountedNames(World()), "gold bronze ");
 }
 
-TEST_F(CliTest, ContainerFailuresEndWithTheCommandsText) {
-  const std::string gold = "/hyra/volumes/gold";
-  const struct {
-    std::vector<std::string> arm;  // hyrasim arguments
-    std::vector<std::string> args;
-    std::string err;
-    std::string mounted;
-  } cases[] = {
-      // clang-format off
-      {{"fail", "AddTarnFileSystem", "--after", "1", "--message", "disk full"}, {"load"},
-       "Error getting/adding tarn file system 'disk full, skipping\n", "gold silver "},
-      {{"fail", "AddTarnFileSystem", "--after", "1", "--null"}, {"load"},
-       "Error getting/adding tarn file system 'no file system was returned for container bronze, "
-       "skipping\n", "gold silver "},
-      {{"fail", "TarnLib_GetStorageContainer", "--message", "no answer"}, {"load"},
-       "Unable to load Tarn datastores: no answer\n", "gold "},
-      {{"fail", "RemoveTarnFileSystem", "--message", "busy"},
-       {"remove", "-c", "6f1c2f4e-8d3b-4c1a-9e2f-0a1b2c3d4e5f"}, "busy\n", "gold "},
-      // A failed query is not a container without config-tarns.
-      {{"fail", "TarnLib_QueryAllConfigTarns", "--message", "query-broke"},
-       {"checktarns", "-p", gold},
-       "Unable to list the config-tarns of container 6f1c2f4e-8d3b-4c1a-9e2f-0a1b2c3d4e5f: "
-       "query-broke\n", "gold "},
-      // Fewer states than tarns asked: no tarn goes missing from the table unsaid.
-      {{"fail", "CheckTarnAccessibility", "--null"},
-       {"checktarns", "-p", gold, "-v", "0c9e2d1a-3b4f-4a5e-8f70-112233445566", "-v", "x"},
-       "The host answered 0 accessibility states for 2 tarns\n", "gold "},
-      // clang-format on
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.arm[1]);
-    ASSERT_EQ(Sim({"init", "--demo"}).status, 0);
-    ASSERT_EQ(Sim(c.arm).status, 0);
-    json before = World();
-    std::vector<std::string> args = c.args;
-    args.insert(args.begin(), "storagecontainer");
-    EXPECT_EQ(Tarn(args), (Outcome{1, "", c.err}));
-    json after = World();
-    EXPECT_EQ(MountedNames(after), c.mounted);
-    // Only the mounts a load made before its failure may have changed.
-    before["host"].erase("mounted");
-    after["host"].erase("mounted");
-    EXPECT_EQ(after, before);
-  }
-}
-
 }  // namespace
 }  // namespace PluginCliTest

@@ -241,6 +241,8 @@ TEST_F(StorageContainerTest, CheckTarnsListsEachTarnWithItsState) {
       {gold, {}, {"TarnLib_QueryAllConfigTarns", 0, true}, rows({})},
       {gold, {"t0"}, {"CheckTarnAccessibility", 0, true},
        {"error: The host answered 0 accessibility states for 1 tarn"}},
+      {gold, {"t0", "x"}, {"CheckTarnAccessibility", 0, true},
+       {"error: The host answered 0 accessibility states for 2 tarns"}},
       {"/hyra/volumes/bronze", {"t0"}, {}, {"error: Bad datastore path"}},
       {gold, {}, {"GetContainerIdText", 0, false}, {"error: boom"}},
       {gold, {"t0"}, {"CheckTarnAccessibility", 0, false}, {"error: boom"}},
