@@ -150,20 +150,18 @@ bool CheckWorldFile(const std::string& path, bool shared, bool readOnly, bool is
 // too means SQLite never creates one through a link planted in their place;
 // in a sticky directory nobody else can replace a file the user owns, so the
 // checks hold for as long as the files exist.
-// Answers whether both logs are there.
+// Answers whether the write-ahead log is there (it always is for writing).
 bool CheckWorldFiles(const std::string& path, bool readOnly) {
   const bool shared = SharedDirectory(DirectoryOf(path));
   CheckWorldFile(path, shared, readOnly, false);
-  bool logs = true;
-  for (const char* suffix : {"-wal", "-shm"}) {
-    logs = CheckWorldFile(path + suffix, shared, readOnly, true) && logs;
-  }
-  return logs;
+  const bool log = CheckWorldFile(path + "-wal", shared, readOnly, true);
+  CheckWorldFile(path + "-shm", shared, readOnly, true);
+  return log;
 }
 
-// The SQLite URI of path opened as immutable: a world without its logs, which
-// nobody may change where it lies, is read as the file alone (SQLite cannot
-// read a log it may neither find nor create).
+// The SQLite URI of path opened as immutable: a world without its log, which
+// the user may not create where it lies, is all in the file, and is read as
+// the file alone (SQLite would not open it without a log it may create).
 std::string ImmutableUri(const std::string& path) {
   std::string uri = "file:";
   for (const char c : path) {
@@ -233,16 +231,16 @@ class Holder {
       const size_t slash = path.rfind('/');
       if (slash != std::string::npos && slash > 0) MakeDirectories(path.substr(0, slash));
     }
-    const bool logs = CheckWorldFiles(path, readOnly);
+    const bool log = CheckWorldFiles(path, readOnly);
 
     sqlite3* db = nullptr;
     constexpr int kFlags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     const int rc =
-        logs ? sqlite3_open_v2(path.c_str(), &db,
-                               kFlags | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE),
-                               nullptr)
-             : sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
-                               kFlags | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        log ? sqlite3_open_v2(path.c_str(), &db,
+                              kFlags | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE),
+                              nullptr)
+            : sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
+                              kFlags | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
       const std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       sqlite3_close_v2(db);
@@ -264,6 +262,13 @@ class Holder {
       throw;
     } catch (const WorldError& e) {
       sqlite3_close_v2(db);
+      // A world the user may only read may be sound and merely unreadable
+      // from here (a log SQLite needs and may not create): never advise
+      // deleting it.
+      if (readOnly && access(path.c_str(), W_OK) != 0) {
+        throw WorldError("cannot read the world database " + path + ", which this user may only" +
+                         " read: " + e.what());
+      }
       // A file that is not a world is never taken over, so init cannot mend
       // it either: the error says the way out.
       throw WorldError("cannot use the world database " + path + ": " + e.what() +

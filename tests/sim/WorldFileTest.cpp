@@ -190,6 +190,19 @@ TEST_F(WorldFile, AWorldTheUserMayOnlyReadIsShownWithOrWithoutItsLogs) {
   lockUp();
   expectShown("with its logs");
 
+  // A log SQLite needs (the -shm of a log that holds rows) and may not create
+  // is said plainly, never with advice to delete the world.
+  ASSERT_EQ(chmod(kept.c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::remove(world + "-shm"));
+  lockUp();
+  const TestSupport::Outcome unreadable = HyrasimAt(world, {"show"}, user);
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_NE(unreadable.err.find("cannot read the world database " + world +
+                                ", which this user may only read: "),
+            std::string::npos)
+      << unreadable.err;
+  EXPECT_EQ(unreadable.err.find("delete it"), std::string::npos) << unreadable.err;
+
   ASSERT_EQ(chmod(kept.c_str(), 0700), 0);
   ASSERT_EQ(chmod(world.c_str(), 0600), 0);
   DropLogs(world);
