@@ -149,8 +149,8 @@ bool CheckWorldFile(const std::string& path, bool shared, bool readOnly, bool is
 // The world and the log files SQLite keeps beside it. Creating the logs here
 // too means SQLite never creates one through a link planted in their place;
 // in a sticky directory nobody else can replace a file the user owns, so the
-// checks hold for as long as the files exist.
-// Answers whether the write-ahead log is there (it always is for writing).
+// checks hold for as long as the files exist. Answers whether the write-ahead
+// log is there (it always is for writing).
 bool CheckWorldFiles(const std::string& path, bool readOnly) {
   const bool shared = SharedDirectory(DirectoryOf(path));
   CheckWorldFile(path, shared, readOnly, false);
@@ -228,8 +228,8 @@ class Holder {
   void Open(const std::string& path, void (*check)(sqlite3*)) {
     const bool readOnly = readOnlyWanted && HoldsData(path);
     if (!readOnly && EnvText("HYRA_SIM_DB") == nullptr) {
-      const size_t slash = path.rfind('/');
-      if (slash != std::string::npos && slash > 0) MakeDirectories(path.substr(0, slash));
+      const std::string directory = DirectoryOf(path);
+      if (directory != "." && directory != "/") MakeDirectories(directory);
     }
     const bool log = CheckWorldFiles(path, readOnly);
 
