@@ -103,7 +103,10 @@ TEST_F(HyraCliTest, StatusAndStreamsOfEveryOutcome) {
       {{"storage", "test", "act", "--help"}, std::string("0|") + kActHelp + "|"},
       {{"--help", "storage", "test", "act", "-d", "x"}, std::string("0|") + kActHelp + "|"},
       {{"storage", "test", "act", "-d", "x", "--help"}, std::string("0|") + kActHelp + "|"},
-      // ... but not where it is an option's value.
+      // ... also past a bad word, but not where it is an option's value.
+      {{"storage", "test", "act", "--bogus", "-h"}, std::string("0|") + kActHelp + "|"},
+      {{"storage", "test", "act", "--bogus", "-d", "--help"},
+       "2||hyracli: Unknown option '--bogus'" + actUsage},
       {{"storage", "test", "act", "-d", "--help"}, "0|--help\n|"},
       {{"storage", "test", "act", "--tag", "--help", "-d", "x"}, "0|x\n|"},
       // An input specification made per call must live while the help is written.
