@@ -36,7 +36,7 @@ void Act(const In& in, const Out& out) {
   }
   if (what == "fail") {
     out->SetError("first");
-    out->SetError("second\n");
+    out->SetError("second\n\n");
     out->SetResult(MetaBool::New(false));
   } else if (what == "rows") {
     auto rows = MetaList::New(MetaType::Struct);
@@ -114,7 +114,7 @@ TEST_F(HyraCliTest, StatusAndStreamsOfEveryOutcome) {
        "0|Usage: hyracli storage test idle\n\nOptions: none\n|"},
       {{"storage", "--help", "test"}, std::string("0|") + kTestList + "|"},
       // Failures: standard error only, even beside a false result.
-      {{"storage", "test", "act", "-d", "fail"}, "1||first\nsecond\n"},
+      {{"storage", "test", "act", "-d", "fail"}, "1||first\nsecond\n\n"},
       {{"storage", "test", "act", "-d", "unfinished"},
        "1||hyracli: the command ended without finishing\n"},
       {{"storage", "test", "act", "-d", "empty"},
@@ -226,7 +226,7 @@ TEST_F(HyraCliTest, FailuresUnderJsonAndXmlAreOneDocument) {
       {{"storage", "test", "act", "-d", "fail", "--formatter=json"},
        1,
        "command",
-       {"first", "second"}},
+       {"first", "second\n"}},
       {{"-o", "json", "storage", "test", "act", "-d", "err:bad \x1B[2J\xFF"},
        1,
        "command",
