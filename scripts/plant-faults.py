@@ -270,7 +270,7 @@ def main():
             if fault["id"] in done:
                 continue
             outcome, tests = plant(root, fault, options.test_timeout, options.jobs, options.exclude)
-            entry = {k: fault[k] for k in ("id", "folder", "file", "line", "change")}
+            entry = {k: fault[k] for k in ("id", "folder", "file", "line", "change", "new")}
             entry.update(outcome=outcome, tests=tests)
             done[fault["id"]] = entry
             with results_path.open("a") as out:
@@ -296,7 +296,7 @@ def report(faults, done):
     if missed:
         print("\nmissed:")
         for entry in missed:
-            print(f"  {entry['file']}:{entry['line']}: {entry['change']}")
+            print(f"  {entry['file']}:{entry['line']}: {entry['change']}: {entry.get('new', '').strip()}")
 
 
 if __name__ == "__main__":
