@@ -150,15 +150,10 @@ void DaemonCommand::ExecuteInternal(const boost::shared_ptr<Fendle::CallSpec::In
     return;
   }
   if (input->IsSet(kDisableSpmSpaceEfficiencyCmds)) {
-    const TarnLib_Status status = TarnLib_SetSPMSpaceEfficiencyManipulationEnabled(
-        !input->GetBool(kDisableSpmSpaceEfficiencyCmds));
-    if (status == TARNLIB_OK) {
-      EndWithTrue(output);
-      return;
-    }
-    std::ostringstream text;
-    text << kSpmFailedPrefix << TarnLib_Err2String(status) << std::endl;
-    EndWithErrorAndFinish(output, text.str());
+    EndWithDaemonStatusAndFinish(output,
+                                 TarnLib_SetSPMSpaceEfficiencyManipulationEnabled(
+                                     !input->GetBool(kDisableSpmSpaceEfficiencyCmds)),
+                                 kSpmFailedPrefix);
     return;
   }
   if (logLevel || dumpObjects || unbindPeriod) {

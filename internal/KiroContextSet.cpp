@@ -49,26 +49,21 @@ void KiroContextSet::ExecuteInternal(const boost::shared_ptr<Fendle::CallSpec::I
   using OskCtl::Storage::TarnFileSystemImpl;
   // Invalid input is thrown as a host failure so that one handler words and
   // ends every failure alike.
-  try {
+  EndWithTrueUnlessHostFails(output, kFailurePrefix, [&input] {
     const bool clear = input->GetFlag(kClear);
-    const bool uuidGiven = input->IsSet(kUuid);
-    if (clear == uuidGiven) {
+    if (clear == input->IsSet(kUuid)) {
       throw HostCtl::Lib::HostCtlException(kExactlyOne, HostCtl::Lib::KelmMessage());
     }
-    if (input->GetFlag(kClear)) {
+    if (clear) {
       TarnFileSystemImpl::ClearKiroContext();
-    } else {
-      const std::string uuid = input->GetString(kUuid);
-      if (uuid.empty()) {
-        throw HostCtl::Lib::HostCtlException(kEmptyUuid, HostCtl::Lib::KelmMessage());
-      }
-      TarnFileSystemImpl::SetKiroContext(uuid);
+      return;
     }
-    output->SetResult(Fendle::MetaObj::MetaBool::New(true));
-  } catch (const HostCtl::Lib::HostCtlException& e) {
-    EndWithErrorAndFalse(output, kFailurePrefix + e.GetMessage(false));
-  }
-  output->Finish();
+    const std::string uuid = input->GetString(kUuid);
+    if (uuid.empty()) {
+      throw HostCtl::Lib::HostCtlException(kEmptyUuid, HostCtl::Lib::KelmMessage());
+    }
+    TarnFileSystemImpl::SetKiroContext(uuid);
+  });
 }
 
 }  // namespace TarnNamespace

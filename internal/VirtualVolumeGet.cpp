@@ -86,7 +86,9 @@ void VirtualVolumeGet::ExecuteInternal(const boost::shared_ptr<Fendle::CallSpec:
                                        const boost::shared_ptr<Fendle::CallSpec::Output>& output) {
   InvocationBracket bracket(kSource, kInitLine);
   VirtualVolumeAddress volume;
-  if (!ReadVirtualVolumeAddress(*input, output, volume)) {
+  std::string error;
+  if (!ReadVirtualVolumeAddress(*input, volume, error)) {
+    EndWithError(output, error);
     return;
   }
   const char* uuid = volume.uuid.c_str();

@@ -56,7 +56,9 @@ void VirtualVolumeMetaDataList::ExecuteInternal(
     const boost::shared_ptr<Fendle::CallSpec::Output>& output) {
   InvocationBracket bracket(kSource, kInitLine);
   VirtualVolumeAddress volume;
-  if (!ReadVirtualVolumeAddress(*input, output, volume)) {
+  std::string error;
+  if (!ReadVirtualVolumeAddress(*input, volume, error)) {
+    EndWithError(output, error);
     return;
   }
 

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "HostCtl/Lib.h"
+
 namespace HalvikCli {
 namespace TarnNamespace {
 
@@ -36,15 +38,43 @@ void EndWithErrorFalseAndFinish(const OutputPtr& output, const std::string& text
   output->Finish();
 }
 
+namespace {
+
+std::string DaemonFailureText(TarnLib_Status status, const std::string& failurePrefix) {
+  std::ostringstream text;
+  text << failurePrefix << TarnLib_Err2String(status) << std::endl;
+  return text.str();
+}
+
+}  // namespace
+
 void EndWithDaemonStatus(const OutputPtr& output, TarnLib_Status status,
                          const std::string& failurePrefix) {
   if (status == TARNLIB_OK) {
     EndWithTrue(output);
     return;
   }
-  std::ostringstream text;
-  text << failurePrefix << TarnLib_Err2String(status) << std::endl;
-  EndWithError(output, text.str());
+  EndWithError(output, DaemonFailureText(status, failurePrefix));
+}
+
+void EndWithDaemonStatusAndFinish(const OutputPtr& output, TarnLib_Status status,
+                                  const std::string& failurePrefix) {
+  if (status == TARNLIB_OK) {
+    EndWithTrue(output);
+    return;
+  }
+  EndWithErrorAndFinish(output, DaemonFailureText(status, failurePrefix));
+}
+
+void EndWithTrueUnlessHostFails(const OutputPtr& output, const std::string& failurePrefix,
+                                const std::function<void()>& action) {
+  try {
+    action();
+    output->SetResult(MetaBool::New(true));
+  } catch (const HostCtl::Lib::HostCtlException& e) {
+    EndWithErrorAndFalse(output, failurePrefix + e.GetMessage(false));
+  }
+  output->Finish();
 }
 
 }  // namespace TarnNamespace

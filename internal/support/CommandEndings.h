@@ -4,6 +4,7 @@
 #pragma once
 
 #include <boost/shared_ptr.hpp>
+#include <functional>
 #include <string>
 
 #include "Fendle/CallSpec.h"
@@ -34,6 +35,14 @@ void EndWithErrorFalseAndFinish(const OutputPtr& output, const std::string& text
 // failurePrefix + the status text + line feed alone.
 void EndWithDaemonStatus(const OutputPtr& output, TarnLib_Status status,
                          const std::string& failurePrefix);
+// As EndWithDaemonStatus, but a failure is followed by Finish too.
+void EndWithDaemonStatusAndFinish(const OutputPtr& output, TarnLib_Status status,
+                                  const std::string& failurePrefix);
+// Runs action, then sets a true result. A HostCtlException from either ends
+// with failurePrefix + its message and a false result instead. Finish follows
+// in both cases; other exceptions pass without it.
+void EndWithTrueUnlessHostFails(const OutputPtr& output, const std::string& failurePrefix,
+                                const std::function<void()>& action);
 
 }  // namespace TarnNamespace
 }  // namespace HalvikCli

@@ -12,18 +12,18 @@ constexpr char kEmptyUuid[] = "Tarn UUID cannot be empty.";
 
 }  // namespace
 
-bool ReadVirtualVolumeAddress(const Fendle::CallSpec::Input& input, const OutputPtr& output,
-                              VirtualVolumeAddress& address) {
+bool ReadVirtualVolumeAddress(const Fendle::CallSpec::Input& input, VirtualVolumeAddress& address,
+                              std::string& error) {
   address.uuid = input.GetString(kUuid);
   const std::string containerId = input.GetString(kContainerId);
   if (!TarnLib_NormalizeContainerIdString(containerId.c_str(), address.containerId)) {
-    EndWithError(output, kInvalidContainerId);
+    error = kInvalidContainerId;
     return false;
   }
   // The text is used as a C string from here on, whatever the library wrote.
   address.containerId[TARNLIB_CONTAINER_ID_TEXT_SIZE - 1] = '\0';
   if (address.uuid.empty()) {
-    EndWithError(output, kEmptyUuid);
+    error = kEmptyUuid;
     return false;
   }
   return true;

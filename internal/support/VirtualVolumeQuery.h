@@ -6,7 +6,6 @@
 
 #include "Fendle/CallSpec.h"
 #include "TarnLib/TarnLib.h"
-#include "support/CommandEndings.h"
 
 namespace HalvikCli {
 namespace TarnNamespace {
@@ -19,10 +18,10 @@ struct VirtualVolumeAddress {
 };
 
 // Reads uuid, then container-id, and checks the container id before the UUID.
-// On a failure reports its text (no result, no Finish) and answers false.
-// The daemon client library must be open.
-bool ReadVirtualVolumeAddress(const Fendle::CallSpec::Input& input, const OutputPtr& output,
-                              VirtualVolumeAddress& address);
+// On a failure answers false with its text in error. The daemon client
+// library must be open.
+bool ReadVirtualVolumeAddress(const Fendle::CallSpec::Input& input, VirtualVolumeAddress& address,
+                              std::string& error);
 
 }  // namespace TarnNamespace
 }  // namespace HalvikCli

@@ -13,7 +13,6 @@
 #include "FaultInjectionRuleSet.h"
 #include "HostCtl/Lib.h"
 #include "OskCtl/Lib.h"
-#include "PluginTestSupport.h"
 #include "StorageContainerCheckTarns.h"
 #include "StorageContainerLoad.h"
 #include "StorageContainerRemove.h"
@@ -23,6 +22,7 @@
 #include "VirtualVolumeGet.h"
 #include "VirtualVolumeMetaDataList.h"
 #include "tarnlib/TarnLibSim.h"
+#include "testsupport/PluginTestSupport.h"
 
 namespace PluginTest {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "CliSupport.h"
+#include "testsupport/CliSupport.h"
 
 namespace PluginCliTest {
 namespace {
@@ -43,35 +43,6 @@ TEST_F(CliTest, ProviderLifecycleLeavesExactlyWhatEachCommandStored) {
 
   EXPECT_EQ(Provider({"remove", "-v", "vp9"}), (Outcome{0, "true\n", ""}));
   EXPECT_EQ(World()["host"]["providers"].size(), 2u);
-}
-
-// How a failing host call ends is the failure sweep's; here, refusals that
-// need no arming.
-TEST_F(CliTest, RefusalsEndWithTheCommandsTextAndChangeNothing) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string err;
-  };
-  const Case cases[] = {
-      {{"add", "-v", "vp7", "-U", "u", "-a", "x", "-p", "4294967297", "-i", "true"},
-       "Invalid value for parameter priority: 4294967297 is outside the range -2147483648 to "
-       "2147483647\n"},
-      {{"deactivate", "-n", "vp1", "-a", "array-c"},
-       "TarnLib_DeactivateProvider failed with error not found\n"},
-  };
-  const json demo = World();
-  for (const Case& c : cases) {
-    EXPECT_EQ(Provider(c.args), (Outcome{1, "", c.err}));
-    EXPECT_EQ(World(), demo);
-  }
-}
-
-TEST_F(CliTest, StoppedDaemonKeepsThePluginFromRegistering) {
-  ASSERT_EQ(Sim({"daemon", "stop"}).status, 0);
-  const Outcome outcome = Provider({"remove", "-v", "vp1"});
-  EXPECT_EQ(outcome.status, 3);
-  EXPECT_NE(outcome.err.find("Unable to initialize tarnLib (internal/VendorProviderRemove:35)"),
-            std::string::npos);
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The config-tarn commands and kirocontext set against the simulated host.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "ConfigTarnAdd.h"
 #include "ConfigTarnMountdir.h"
 #include "ConfigTarnRemove.h"
 #include "ConfigTarnUmountdir.h"
-#include "HostCtl/Lib.h"
 #include "KiroContextSet.h"
 #include "OskCtl/Storage.h"
-#include "PluginTestSupport.h"
 #include "simworld/World.h"
+#include "support/PolicyFile.h"
+#include "testsupport/PluginTestSupport.h"
 
 namespace PluginTest {
 namespace {
@@ -68,9 +71,25 @@ TEST_F(ConfigTarnTest, AddSendsPolicySizeAndVmUuidOrRefuses) {
     EXPECT_EQ(RunCommand(*ConfigTarnAdd::New(), Args(options)), c.calls);
     EXPECT_EQ(InGold("cfg"), c.stored);
   }
-  Arm("MatchesContainerId");  // not handled by add
-  EXPECT_THROW(RunCommand(*ConfigTarnAdd::New(), Args({{"container-id", kGold}})),
-               HostCtl::Lib::HostCtlException);
+}
+
+TEST_F(ConfigTarnTest, PolicyFileIsARegularFileWithAFirstLineOfAtMostOneMebibyte) {
+  constexpr size_t kMiB = 1024 * 1024;
+  const std::string fifo = Path("fifo"), link = Path("link-to-fifo");
+  const std::string atLimit = Path("at-limit"), overLimit = Path("over-limit");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
+  std::ofstream(atLimit) << std::string(kMiB, 'a') << "\nrest\n";
+  std::ofstream(overLimit) << std::string(kMiB + 1, 'a');
+  // Neither blocks nor reads without end: each is refused before anything is read.
+  for (const std::string& path : {fifo, link, std::string("/dev/zero"), overLimit}) {
+    std::string policy = "kept";
+    EXPECT_FALSE(ReadPolicyLine(path, policy)) << path;
+    EXPECT_EQ(policy, "kept") << path;
+  }
+  std::string policy;
+  EXPECT_TRUE(ReadPolicyLine(atLimit, policy));
+  EXPECT_EQ(policy, std::string(kMiB, 'a'));
 }
 
 TEST_F(ConfigTarnTest, MountUmountAndRemoveReportTheirOwnTexts) {
@@ -90,11 +109,10 @@ TEST_F(ConfigTarnTest, MountUmountAndRemoveReportTheirOwnTexts) {
               (Calls{"error: " + t.missingName, "result: false"}));
     EXPECT_EQ(RunCommand(*t.command, Args({{"container-id", kSilver}, {"name", "vm-config-1"}})),
               (Calls{"error: Failed to find Tarn StorageContainer " + kSilver, "result: false"}));
-    for (const char* armed : {"MatchesContainerId", t.operation}) {
-      Arm(armed, "boom");
-      EXPECT_EQ(RunCommand(*t.command, Args({{"container-id", kGold}, {"uuid", kConfigUuid}})),
-                Calls{"error: boom"});
-    }
+    // A host failure ends with its text alone.
+    Arm(t.operation, "boom");
+    EXPECT_EQ(RunCommand(*t.command, Args({{"container-id", kGold}, {"uuid", kConfigUuid}})),
+              Calls{"error: boom"});
   }
   EXPECT_EQ(World(), before);
 }

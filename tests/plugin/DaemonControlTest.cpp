@@ -5,8 +5,8 @@
 #include "FaultInjectionRuleAdd.h"
 #include "FaultInjectionRuleRemove.h"
 #include "FaultInjectionRuleSet.h"
-#include "PluginTestSupport.h"
 #include "simworld/World.h"
+#include "testsupport/PluginTestSupport.h"
 
 namespace PluginTest {
 namespace {
@@ -58,11 +58,14 @@ TEST_F(DaemonControlTest, DaemonSetPerformsTheOneActionItsParametersChoose) {
       {d, R"({"unbind-now": null, "unbind-period": 4294967297})", kTrue, {{"unbindPeriod", 0}}},
       {d, R"({"log-level": "info", "unbind-period": -2147483649})",
        {"error: Invalid value for parameter unbind-period: -2147483649" + kRange}},
-      {d, R"({"log-level": "info", "disable-spm-space-efficiency-cmds": true})", kTrue,
+      // The period is checked only where it is sent.
+      {d, R"({"log-level": "info", "unbind-period": 4294967296,
+              "disable-spm-space-efficiency-cmds": true})", kTrue,
        {{"spaceEfficiencyManipulation", false}}},
-      {d, R"({"log-level": "info", "start-pe-apd": "pe-a1", "end-pe-apd": "pe-a1"})",
+      {d, R"({"log-level": "info", "unbind-period": 4294967296, "start-pe-apd": "pe-a1",
+              "end-pe-apd": "pe-a1"})",
        {apd + "gold, .\n"}},
-      {d, R"({"end-pe-apd": "pe-b2"})", {apd + ".\n"}},
+      {d, R"({"end-pe-apd": "pe-b2", "unbind-period": -4294967296})", {apd + ".\n"}},
       {d, R"({"log-level": "info"})", {"error: TarnLib_DebugCommand  failed with error busy\n"},
        nullptr, "TarnLib_DebugCommand"},
       {d, R"({"disable-spm-space-efficiency-cmds": false})",

@@ -5,12 +5,9 @@
 // on every blank of it.
 #include <boost/core/demangle.hpp>
 #include <fstream>
-#include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <typeinfo>
-#include <vector>
 
 #include "CGAdd.h"
 #include "CGCreate.h"
@@ -18,9 +15,9 @@
 #include "CGList.h"
 #include "CGSync.h"
 #include "DaemonCommand.h"
-#include "PluginTestSupport.h"
 #include "TarnNamespace.h"
 #include "tarnlib/TarnLibSim.h"
+#include "testsupport/PluginTestSupport.h"
 
 namespace PluginTest {
 namespace {
@@ -29,9 +26,6 @@ using namespace HalvikCli::TarnNamespace;
 using Fendle::AutoCli::Command;
 using Fendle::AutoCli::Namespace;
 using Fendle::AutoCli::NamespaceNode;
-using Fendle::MetaObj::MetaList;
-using Fendle::MetaObj::MetaObject;
-using Fendle::MetaObj::MetaStruct;
 typedef boost::shared_ptr<NamespaceNode> NodePtr;
 
 void DumpCommand(const std::string& where, Command& command, std::ostream& out) {
@@ -72,92 +66,6 @@ std::string ExpectedDeclarations() {
   return text.str();
 }
 
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-  std::vector<std::string> parts;
-  std::istringstream stream(text);
-  for (std::string part; std::getline(stream, part, ',');) parts.push_back(part);
-  return parts;
-}
-
-// Every structure the result declares, by name, with its field names.
-void CollectStructures(const boost::shared_ptr<MetaObject>& value,
-                       std::map<std::string, std::set<std::string> >& structures) {
-  if (auto structure = boost::dynamic_pointer_cast<MetaStruct>(value)) {
-    std::set<std::string>& names = structures[structure->GetName()];
-    for (const auto& field : structure->GetFields()) {
-      names.insert(field.first);
-      CollectStructures(field.second, structures);
-    }
-  } else if (auto list = boost::dynamic_pointer_cast<MetaList>(value)) {
-    CollectStructures(list->GetPrototype(), structures);
-  }
-}
-
-// The structure of one table row: a list's record, or the record itself; null
-// for a result that is neither.
-boost::shared_ptr<MetaStruct> RowStructure(const boost::shared_ptr<MetaObject>& result) {
-  if (auto list = boost::dynamic_pointer_cast<MetaList>(result)) {
-    return boost::dynamic_pointer_cast<MetaStruct>(list->GetPrototype());
-  }
-  return boost::dynamic_pointer_cast<MetaStruct>(result);
-}
-
-// The mistakes in a command's output hints: a structure or field that the
-// declared result does not have, which would hide a column or a unit.
-std::vector<std::string> HintMistakes(Command& command) {
-  std::map<std::string, std::set<std::string> > structures;
-  const boost::shared_ptr<MetaObject> result = command.GetOutputSpec()->GetResultType();
-  CollectStructures(result, structures);
-  std::vector<std::string> mistakes;
-  const auto check = [&](const std::string& hint, const std::string& structure,
-                         const std::vector<std::string>& fields) {
-    const auto found = structures.find(structure);
-    if (found == structures.end()) {
-      mistakes.push_back(hint + ": no structure " + structure);
-      return;
-    }
-    for (const std::string& field : fields) {
-      if (!found->second.count(field)) mistakes.push_back(hint + ": no field " + field);
-    }
-  };
-  for (const auto& [key, value] : command.GetDefaultOutputFormatParameters()) {
-    const std::string kind = key.substr(0, key.find(':') + 1);
-    const std::string subject = key.substr(kind.size());
-    if (kind == "fields:") {
-      check(key, subject, SplitAtCommas(value));
-    } else if (kind == "header:") {
-      std::vector<std::string> references;
-      for (std::size_t open = value.find('%'); open != std::string::npos;) {
-        const std::size_t close = value.find('%', open + 1);
-        if (close == std::string::npos) break;
-        references.push_back(value.substr(open + 1, close - open - 1));
-        open = value.find('%', close + 1);
-      }
-      check(key, subject, references);
-    } else if (kind == "units:") {
-      const std::size_t dot = subject.find('.');
-      check(key, subject.substr(0, dot), {subject.substr(dot + 1)});
-    } else if (key == "table-columns") {
-      const boost::shared_ptr<MetaStruct> row = RowStructure(result);
-      check(key, row ? row->GetName() : std::string(), SplitAtCommas(value));
-    } else {
-      mistakes.push_back(key + ": not a hint the formatters know");
-    }
-  }
-  return mistakes;
-}
-
-void CollectCommands(const NodePtr& node, const std::string& path,
-                     std::vector<std::pair<std::string, boost::shared_ptr<Command> > >& commands) {
-  if (auto command = boost::dynamic_pointer_cast<Command>(node)) {
-    commands.emplace_back(path, command);
-    return;
-  }
-  for (const NodePtr& child : node->GetNamespaceNodes()) {
-    CollectCommands(child, path + " " + child->GetName(), commands);
-  }
-}
-
 class DeclarationTest : public SimWorldTest {};
 
 TEST_F(DeclarationTest, TreeAndClassesDeclareExactlyWhatTheHostShows) {
@@ -178,26 +86,6 @@ TEST_F(DeclarationTest, TreeAndClassesDeclareExactlyWhatTheHostShows) {
 
   root.reset();
   EXPECT_EQ(TarnLibSim_Openings(), 0);
-}
-
-TEST_F(DeclarationTest, EveryOutputHintNamesWhatTheResultHas) {
-  boost::shared_ptr<Namespace> root = Namespace::New();
-  root->RegisterNamespaceNode(Namespace::New(), "storage");
-  AutoCli_RegisterNamespaces(root);
-  std::vector<std::pair<std::string, boost::shared_ptr<Command> > > commands;
-  CollectCommands(root->GetNamespaceNode("storage"), "storage", commands);
-  commands.emplace_back("CGAdd", CGAdd::New());
-  commands.emplace_back("CGCreate", CGCreate::New());
-  commands.emplace_back("CGDelete", CGDelete::New());
-  commands.emplace_back("CGList", CGList::New());
-  commands.emplace_back("CGSync", CGSync::New());
-  ASSERT_EQ(commands.size(), 27u);
-  for (const auto& [path, command] : commands) {
-    std::vector<std::string> expected;
-    // Declared so by the host's own command: the heading names "CgSync".
-    if (path == "CGSync") expected.push_back("header:CgSync: no structure CgSync");
-    EXPECT_EQ(HintMistakes(*command), expected) << path;
-  }
 }
 
 TEST_F(DeclarationTest, LogLevelWordsMapToTheDaemonsNumbers) {

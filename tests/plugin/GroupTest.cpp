@@ -9,21 +9,14 @@
 #include "CGList.h"
 #include "CGSync.h"
 #include "HostCtl/Lib.h"
-#include "PluginTestSupport.h"
 #include "tarnlib/TarnLibSim.h"
+#include "testsupport/PluginTestSupport.h"
 
 namespace PluginTest {
 namespace {
 
 using namespace HalvikCli::TarnNamespace;
-using Fendle::CallSpec::Input;
 typedef boost::shared_ptr<Fendle::AutoCli::Command> CommandPtr;
-
-void AnyGroupInput(Input& in) {
-  for (const char* name : {"cgid", "name", "desc", "profile", "vp-name"}) in.SetString(name, "x");
-  in.AddString("cgid", "cg-2");
-  in.AddString("tarnids", "t-1");
-}
 
 class GroupTest : public SimWorldTest {};
 

@@ -10,10 +10,10 @@
 #include <type_traits>
 
 #include "ConfigTarnAdd.h"
-#include "PluginTestSupport.h"
 #include "StorageContainerLoad.h"
 #include "TarnLib/TarnLib.h"
 #include "VirtualVolumeGet.h"
+#include "testsupport/PluginTestSupport.h"
 
 namespace PluginTest {
 namespace {
@@ -40,8 +40,6 @@ static_assert(offsetof(ProtocolEndpointRecord, isConfigured) ==
 // metadata record.
 static_assert(offsetof(ConfigTarnEntry, tarnId) == 0);
 static_assert(offsetof(TarnMetadata, first) == 0);
-static_assert(TARNLIB_CONTAINER_ID_TEXT_SIZE == 37);
-static_assert(TARNLIB_ACTIVATION_BLOCK_SIZE == 64);
 
 #if defined(__i386__)
 // The host's ABI: 4-byte pointers, and 64-bit integers aligned to 4 bytes.

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "CliSupport.h"
+#include "testsupport/CliSupport.h"
 
 namespace PluginCliTest {
 namespace {

@@ -4,12 +4,13 @@
 #include <boost/make_shared.hpp>
 #include <stdexcept>
 
-#include "PluginTestSupport.h"
 #include "StorageContainerAdd.h"
 #include "StorageContainerCheckTarns.h"
 #include "StorageContainerLoad.h"
 #include "StorageContainerRemove.h"
 #include "simworld/World.h"
+#include "support/StorageArrays.h"
+#include "testsupport/PluginTestSupport.h"
 
 namespace PluginTest {
 namespace {

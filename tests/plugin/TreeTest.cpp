@@ -1,9 +1,9 @@
 // The tree the entry hangs under `storage internal`, and how the entry fails.
 #include "HostCtl/Lib.h"
 #include "OskCtl/Lib.h"
-#include "PluginTestSupport.h"
 #include "TarnNamespace.h"
 #include "tarnlib/TarnLibSim.h"
+#include "testsupport/PluginTestSupport.h"
 
 namespace PluginTest {
 namespace {

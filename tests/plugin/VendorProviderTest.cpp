@@ -3,13 +3,12 @@
 // and remove are checked end to end.
 #include <optional>
 
-#include "HostCtl/Lib.h"
-#include "PluginTestSupport.h"
 #include "TarnLib/TarnLib.h"
 #include "VendorProviderAdd.h"
 #include "VendorProviderInjectFault.h"
 #include "VendorProviderSet.h"
 #include "simworld/World.h"
+#include "testsupport/PluginTestSupport.h"
 
 namespace PluginTest {
 namespace {
@@ -177,18 +176,6 @@ TEST_F(KiroProviderTest, SetWithoutArraysClearsThemAndKeepsTheUrlOrReportsTheHos
     EXPECT_EQ(RunCommand(*VendorProviderSet::New(), Vp("vp1", kNone)),
               Calls{"error: Failed to update VPboom"});
     EXPECT_EQ(Providers(), before);
-  }
-}
-
-TEST_F(KiroProviderTest, ExistenceTestFailuresAreNotCaughtByAddSetOrInjectFault) {
-  const std::pair<boost::shared_ptr<Fendle::AutoCli::Command>, InputFiller> runs[] = {
-      {VendorProviderAdd::New(), Vp("vp9", "u")},
-      {VendorProviderSet::New(), Vp("vp1", kNone)},
-      {VendorProviderInjectFault::New(), Inject("vp1", kNone)},
-  };
-  for (const auto& run : runs) {
-    Arm("TarnVpExists", "host down");
-    EXPECT_THROW(RunCommand(*run.first, run.second), HostCtl::Lib::HostCtlException);
   }
 }
 

@@ -3,10 +3,10 @@
 #include <sqlite3.h>
 
 #include "HostCtl/Lib.h"
-#include "PluginTestSupport.h"
 #include "VirtualVolumeGet.h"
 #include "VirtualVolumeMetaDataList.h"
 #include "tarnlib/TarnLibSim.h"
+#include "testsupport/PluginTestSupport.h"
 
 namespace PluginTest {
 namespace {

@@ -9,8 +9,8 @@
 #include <iostream>
 #include <set>
 
-#include "CliSupport.h"
 #include "SweepTable.h"
+#include "testsupport/CliSupport.h"
 
 namespace Sweep {
 namespace {

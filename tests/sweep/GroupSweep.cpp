@@ -2,7 +2,6 @@
 // the tree: each is made and executed in-process, and every host call of a
 // clean execution (its construction included) is made to fail in turn: the
 // world stays as it was and no opening of the daemon library is left held.
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -16,9 +15,9 @@
 #include "CGSync.h"
 #include "HostCtl/Lib.h"
 #include "OskCtl/Lib.h"
-#include "PluginTestSupport.h"
 #include "SweepTable.h"
 #include "tarnlib/TarnLibSim.h"
+#include "testsupport/PluginTestSupport.h"
 
 namespace PluginTest {
 namespace {
@@ -27,27 +26,6 @@ using namespace HalvikCli::TarnNamespace;
 using nlohmann::json;
 using Sweep::CallPoint;
 typedef boost::shared_ptr<Fendle::AutoCli::Command> CommandPtr;
-
-void AnyGroupInput(Fendle::CallSpec::Input& in) {
-  for (const char* name : {"cgid", "name", "desc", "profile", "vp-name"}) in.SetString(name, "x");
-  in.AddString("cgid", "cg-2");
-  in.AddString("tarnids", "t-1");
-}
-
-std::string Output(const char* command) {
-  std::string text;
-  if (FILE* pipe = popen(command, "r")) {
-    char buffer[4096];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
-    pclose(pipe);
-  }
-  return text;
-}
-
-std::vector<CallPoint> Journal() {
-  return Sweep::CallPoints(json::parse(Output("'" HYRASIM_PATH "' journal --json")));
-}
-void ClearJournal() { Output("'" HYRASIM_PATH "' journal --clear"); }
 
 // Makes the class and executes it once; answers the calls on its output, or
 // "throws: <text>" for a host exception that leaves the making or the run.
@@ -62,7 +40,13 @@ Calls MakeAndRun(const std::function<CommandPtr()>& make) {
   }
 }
 
-class GroupSweep : public SimWorldTest {};
+class GroupSweep : public SimWorldTest {
+ protected:
+  std::vector<CallPoint> Journal() {
+    return Sweep::CallPoints(json::parse(Run({HYRASIM_PATH, "journal", "--json"}).out));
+  }
+  void ClearJournal() { Run({HYRASIM_PATH, "journal", "--clear"}); }
+};
 
 TEST_F(GroupSweep, EveryCallPointOfTheGroupClassesEndsAsTheTableSays) {
   const json table = Sweep::ReadTable(SWEEP_TABLE).at("groups");

@@ -1,4 +1,4 @@
-#include "PluginTestSupport.h"
+#include "testsupport/PluginTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +55,12 @@ InputFiller Args(const nlohmann::json& args) {
       }
     }
   };
+}
+
+void AnyGroupInput(Fendle::CallSpec::Input& in) {
+  for (const char* name : {"cgid", "name", "desc", "profile", "vp-name"}) in.SetString(name, "x");
+  in.AddString("cgid", "cg-2");
+  in.AddString("tarnids", "t-1");
 }
 
 void RecordingOutput::Record(const std::string& call, ThrowOn which) {

@@ -1,4 +1,4 @@
-#include "CliSupport.h"
+#include "testsupport/CliSupport.h"
 
 namespace PluginCliTest {
 

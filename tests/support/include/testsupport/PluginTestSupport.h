@@ -30,6 +30,9 @@ std::string Describe(const boost::shared_ptr<Fendle::MetaObj::MetaObject>& value
 // adds each of its elements in order, null gives a flag.
 InputFiller Args(const nlohmann::json& args);
 
+// Every parameter any consistency-group class reads, set to some value.
+void AnyGroupInput(Fendle::CallSpec::Input& in);
+
 // Records SetError, SetResult and Finish as "error: <text>", "result: <value>"
 // and "finish"; can be told to throw a HostCtlException from one of them.
 class RecordingOutput : public Fendle::CallSpec::Output {
