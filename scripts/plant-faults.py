@@ -27,6 +27,7 @@ import hashlib
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -243,6 +244,9 @@ def main():
     parser.add_argument("--report", action="store_true", help="summarise --results and stop")
     options = parser.parse_args()
 
+    # Stopped by a signal, the planted file is still put back (the finally of plant).
+    for stop in (signal.SIGINT, signal.SIGTERM):
+        signal.signal(stop, lambda number, frame: sys.exit(128 + number))
     root = Path(options.root).resolve()
     folders = [f for f in options.folders.split(",") if f]
     faults = sample(root, options.seed, options.per_folder, folders)
