@@ -95,6 +95,8 @@ TEST_F(Scenario, BadScenariosNameTheFieldAndChangeNothing) {
        "scenario: host.providers[0].name: must not be empty"},
       {R"({"colour": 1})", "scenario: colour: is not a field of this record"},
       {R"({"daemon": {"logLevel": "high"}})", "scenario: daemon.logLevel: must be a whole number"},
+      {R"({"daemon": {"logLevel": 3}})",
+       "scenario: daemon.logLevel: must be 1, 2, 4, 8, 16, 32 or 64"},
       {R"({"daemon": {"unbindPeriod": 2147483648}})", "daemon.unbindPeriod: must be between"},
       {R"({"daemon": {"faultInjection": {"rules": [{"fault": "F"}, {"operation": "*", "fault": "F"}]}}})",
        "daemon.faultInjection.rules[1]: duplicate rule \"*, F\""},
