@@ -21,26 +21,28 @@ void ThrowHostError(const std::string& text) {
   throw HostCtl::Lib::HostCtlException(text, HostCtl::Lib::KelmMessage());
 }
 
-bool RunHostOperation(const char* operation, HyraSim::Access access, const HyraSim::CallArgs& args,
+bool RunHostOperation(HyraSim::HostOp operation, HyraSim::Access access, const HyraSim::CallArgs& args,
                       const std::function<void(sqlite3*)>& body) {
   HyraSim::Injection injection;
   // Outside a session the call is a session of its own.
   const HyraSim::HostSession call;
   try {
     HyraSim::TakeHostLock();
-    injection = HyraSim::RunOperation(operation, access, args, body);
+    injection = HyraSim::RunOperation(HyraSim::NameOf(operation), access, args, body);
+  } catch (const HyraSim::UnkeepableText& e) {
+    ThrowHostError(std::string("The host refuses the call: ") + e.what());
   } catch (const HyraSim::WorldError& e) {
     ThrowHostError(std::string("The host cannot reach its storage state: ") + e.what());
   }
   return Proceed(injection);
 }
 
-bool CountHostCall(const char* operation, const HyraSim::CallArgs& args) {
+bool CountHostCall(HyraSim::HostOp operation, const HyraSim::CallArgs& args) {
   HyraSim::Injection injection;
   const HyraSim::HostSession call;
   try {
     HyraSim::TakeHostLock();
-    injection = HyraSim::CountCall(operation, args);
+    injection = HyraSim::CountCall(HyraSim::NameOf(operation), args);
   } catch (const HyraSim::WorldError& e) {
     ThrowHostError(std::string("The host cannot reach its storage state: ") + e.what());
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "simworld/HostOps.h"
 #include "simworld/Operation.h"
 
 namespace OskCtl {
@@ -19,12 +20,12 @@ namespace Storage {
 // empty value without any effect); throws HostCtlException for an armed
 // failure or a world that cannot be used. The body reports refusals with
 // ThrowHostError.
-bool RunHostOperation(const char* operation, HyraSim::Access access, const HyraSim::CallArgs& args,
+bool RunHostOperation(HyraSim::HostOp operation, HyraSim::Access access, const HyraSim::CallArgs& args,
                       const std::function<void(sqlite3*)>& body);
 
 // Counts a call of an operation that answers from what the object holds;
 // answers and throws as RunHostOperation does.
-bool CountHostCall(const char* operation, const HyraSim::CallArgs& args);
+bool CountHostCall(HyraSim::HostOp operation, const HyraSim::CallArgs& args);
 
 }  // namespace Storage
 }  // namespace OskCtl

@@ -11,6 +11,7 @@ namespace Storage {
 namespace {
 
 using HyraSim::Access;
+using HyraSim::HostOp;
 using HyraSim::Container;
 using HyraSim::Tarn;
 
@@ -39,27 +40,27 @@ MountedTarnFileSystem::MountedTarnFileSystem(const HyraSim::Mount& mount)
     : name_(mount.name), id_(mount.id) {}
 
 std::string MountedTarnFileSystem::GetContainerName() const {
-  return CountHostCall("GetContainerName", {name_}) ? name_ : std::string();
+  return CountHostCall(HostOp::kGetContainerName, {name_}) ? name_ : std::string();
 }
 
 std::string MountedTarnFileSystem::GetContainerId() const {
-  return CountHostCall("GetContainerId", {name_}) ? id_ : std::string();
+  return CountHostCall(HostOp::kGetContainerId, {name_}) ? id_ : std::string();
 }
 
 std::string MountedTarnFileSystem::GetContainerIdText() const {
-  return CountHostCall("GetContainerIdText", {name_}) ? HyraSim::ContainerIdText(id_)
+  return CountHostCall(HostOp::kGetContainerIdText, {name_}) ? HyraSim::ContainerIdText(id_)
                                                       : std::string();
 }
 
 bool MountedTarnFileSystem::MatchesContainerId(const std::string& id) const {
-  return CountHostCall("MatchesContainerId", {name_, id}) && HyraSim::SameContainerId(id_, id);
+  return CountHostCall(HostOp::kMatchesContainerId, {name_, id}) && HyraSim::SameContainerId(id_, id);
 }
 
 std::vector<HostCtl::Storage::TarnAccessibilityType> MountedTarnFileSystem::CheckTarnAccessibility(
     const std::vector<std::string>& tarnIds) {
   std::vector<HostCtl::Storage::TarnAccessibilityType> states;
   RunHostOperation(
-      "CheckTarnAccessibility", Access::kRead, {name_, HyraSim::JoinedArg(tarnIds)},
+      HostOp::kCheckTarnAccessibility, Access::kRead, {name_, HyraSim::JoinedArg(tarnIds)},
       [&](sqlite3* db) {
         const auto container = HyraSim::FindContainerOf(db, id_);
         states.reserve(tarnIds.size());
@@ -93,7 +94,7 @@ void MountedTarnFileSystem::CreateConfigTarn(const std::string& name, const std:
                                              const std::string& /*reserved*/, bool /*priority*/) {
   std::string path;
   const bool ran = RunHostOperation(
-      "CreateConfigTarn", Access::kWrite, {name_, name, policy, std::to_string(sizeMB), vmUuid},
+      HostOp::kCreateConfigTarn, Access::kWrite, {name_, name, policy, std::to_string(sizeMB), vmUuid},
       [&](sqlite3* db) {
         const HyraSim::ContainerRow row = DaemonContainer(db);
         const Container& container = row.container;
@@ -123,7 +124,7 @@ void MountedTarnFileSystem::CreateConfigTarn(const std::string& name, const std:
 }
 
 void MountedTarnFileSystem::ActOnConfigTarn(
-    const char* operation, const std::string& name, const std::string& uuid,
+    HyraSim::HostOp operation, const std::string& name, const std::string& uuid,
     const std::function<void(sqlite3*, int64_t, const HyraSim::TarnRow&)>& act) {
   RunHostOperation(operation, Access::kWrite, {name_, name, uuid}, [&](sqlite3* db) {
     const HyraSim::ContainerRow container = DaemonContainer(db);
@@ -143,7 +144,7 @@ void MountedTarnFileSystem::ActOnConfigTarn(
 
 void MountedTarnFileSystem::MountConfigTarn(const std::string& name, const std::string& uuid,
                                             const std::string& /*reserved*/, bool /*priority*/) {
-  ActOnConfigTarn("MountConfigTarn", name, uuid,
+  ActOnConfigTarn(HostOp::kMountConfigTarn, name, uuid,
                   [](sqlite3* db, int64_t containerPos, const HyraSim::TarnRow& tarn) {
                     const HyraSim::ConfigTarn& configTarn = *tarn.tarn.configTarn;
                     if (configTarn.mounted)
@@ -154,7 +155,7 @@ void MountedTarnFileSystem::MountConfigTarn(const std::string& name, const std::
 
 void MountedTarnFileSystem::UnmountConfigTarn(const std::string& name, const std::string& uuid,
                                               const std::string& /*reserved*/, bool /*priority*/) {
-  ActOnConfigTarn("UnmountConfigTarn", name, uuid,
+  ActOnConfigTarn(HostOp::kUnmountConfigTarn, name, uuid,
                   [](sqlite3* db, int64_t containerPos, const HyraSim::TarnRow& tarn) {
                     const HyraSim::ConfigTarn& configTarn = *tarn.tarn.configTarn;
                     if (!configTarn.mounted)
@@ -166,7 +167,7 @@ void MountedTarnFileSystem::UnmountConfigTarn(const std::string& name, const std
 void MountedTarnFileSystem::RemoveConfigTarn(const std::string& name, const std::string& uuid,
                                              const std::string& /*reserved*/, bool /*priority*/) {
   // Removing unmounts first, so a mounted config-tarn goes as well.
-  ActOnConfigTarn("RemoveConfigTarn", name, uuid,
+  ActOnConfigTarn(HostOp::kRemoveConfigTarn, name, uuid,
                   [](sqlite3* db, int64_t containerPos, const HyraSim::TarnRow& tarn) {
                     HyraSim::RemoveTarn(db, containerPos, tarn.pos);
                   });

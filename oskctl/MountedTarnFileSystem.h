@@ -11,6 +11,7 @@
 
 #include "OskCtl/Storage.h"
 #include "simworld/HostLock.h"
+#include "simworld/HostOps.h"
 #include "simworld/Model.h"
 #include "simworld/Rows.h"
 
@@ -44,7 +45,7 @@ class MountedTarnFileSystem : public TarnFileSystemImpl {
   HyraSim::ContainerRow DaemonContainer(sqlite3* db) const;
   // Finds the config-tarn named by uuid (when given) or name and hands it,
   // with its container's position, to act, all as one operation.
-  void ActOnConfigTarn(const char* operation, const std::string& name, const std::string& uuid,
+  void ActOnConfigTarn(HyraSim::HostOp operation, const std::string& name, const std::string& uuid,
                        const std::function<void(sqlite3*, int64_t, const HyraSim::TarnRow&)>& act);
 
   // A file system handed out keeps the session it came from open.

@@ -10,6 +10,7 @@ namespace Storage {
 namespace {
 
 using HyraSim::Access;
+using HyraSim::HostOp;
 
 const char kVolumesDirectory[] = "/hyra/volumes/";
 
@@ -58,7 +59,7 @@ StorageInfoImpl::~StorageInfoImpl() { HyraSim::EndHostSession(); }
 
 std::vector<HostCtl::Storage::TarnFileSystem*> StorageInfoImpl::GetTarnFileSystems() {
   std::vector<HyraSim::Mount> mounts;
-  if (!RunHostOperation("GetTarnFileSystems", Access::kRead, {},
+  if (!RunHostOperation(HostOp::kGetTarnFileSystems, Access::kRead, {},
                         [&](sqlite3* db) { mounts = HyraSim::ReadMounts(db); })) {
     return {};
   }
@@ -75,7 +76,7 @@ HostCtl::Storage::TarnFileSystem* StorageInfoImpl::AddTarnFileSystem(
     const std::string& name, std::string& id, const std::vector<std::string>& arrayIds,
     bool persist) {
   HyraSim::Mount mount{name, id, arrayIds};
-  if (!RunHostOperation("AddTarnFileSystem", Access::kWrite,
+  if (!RunHostOperation(HostOp::kAddTarnFileSystem, Access::kWrite,
                         {name, id, HyraSim::JoinedArg(arrayIds), Flag(persist)}, [&](sqlite3* db) {
                           if (!HyraSim::IsValidMountName(name)) {
                             ThrowHostError("Cannot mount a container named \"" + name +
@@ -110,7 +111,7 @@ HostCtl::Storage::TarnFileSystem* StorageInfoImpl::AddTarnFileSystem(
 }
 
 void StorageInfoImpl::RemoveTarnFileSystem(const std::string& normalizedId) {
-  RunHostOperation("RemoveTarnFileSystem", Access::kWrite, {normalizedId}, [&](sqlite3* db) {
+  RunHostOperation(HostOp::kRemoveTarnFileSystem, Access::kWrite, {normalizedId}, [&](sqlite3* db) {
     if (HyraSim::RemoveMountsOf(db, normalizedId) == 0) {
       ThrowHostError("No container file system with id " + normalizedId + " is mounted");
     }
@@ -120,7 +121,7 @@ void StorageInfoImpl::RemoveTarnFileSystem(const std::string& normalizedId) {
 HostCtl::Storage::TarnFileSystem* StorageInfoImpl::GetTarnFileSystemByPath(
     const std::string& path) {
   std::optional<HyraSim::Mount> found;
-  if (!RunHostOperation("GetTarnFileSystemByPath", Access::kRead, {path},
+  if (!RunHostOperation(HostOp::kGetTarnFileSystemByPath, Access::kRead, {path},
                         [&](sqlite3* db) {
                           const std::string name = NameInPath(path);
                           if (!name.empty()) found = HyraSim::FindMountNamed(db, name);
@@ -134,7 +135,7 @@ HostCtl::Storage::TarnFileSystem* StorageInfoImpl::GetTarnFileSystemByPath(
 
 bool StorageInfoImpl::TarnVpExists(const std::string& name) {
   bool exists = false;
-  RunHostOperation("TarnVpExists", Access::kRead, {name},
+  RunHostOperation(HostOp::kTarnVpExists, Access::kRead, {name},
                    [&](sqlite3* db) { exists = HyraSim::FindProviderNamed(db, name).has_value(); });
   return exists;
 }
@@ -142,7 +143,7 @@ bool StorageInfoImpl::TarnVpExists(const std::string& name) {
 void StorageInfoImpl::GetTarnVendorProviders(
     const std::string& name, std::vector<HostCtl::Storage::VendorProviderInfo>& providers) {
   std::vector<HostCtl::Storage::VendorProviderInfo> found;
-  RunHostOperation("GetTarnVendorProviders", Access::kRead, {name}, [&](sqlite3* db) {
+  RunHostOperation(HostOp::kGetTarnVendorProviders, Access::kRead, {name}, [&](sqlite3* db) {
     if (const auto provider = HyraSim::FindProviderNamed(db, name))
       found.push_back(ToInfo(*provider));
   });
@@ -160,7 +161,7 @@ void StorageInfoImpl::UpdateTarnVendorProvider(
     }
     args.push_back(info.name + " " + info.url + " [" + HyraSim::JoinedArg(arrays) + "]");
   }
-  RunHostOperation("UpdateTarnVendorProvider", Access::kWrite, args, [&](sqlite3* db) {
+  RunHostOperation(HostOp::kUpdateTarnVendorProvider, Access::kWrite, args, [&](sqlite3* db) {
     for (const auto& info : providers) HyraSim::StoreProvider(db, FromInfo(info));
   });
 }
@@ -170,7 +171,7 @@ void StorageInfoImpl::NotifyTarnProtocolEndpointEvent(const std::string& endpoin
                                                       std::vector<std::string>& containers) {
   std::vector<std::string> affected;
   RunHostOperation(
-      "NotifyTarnProtocolEndpointEvent", Access::kWrite,
+      HostOp::kNotifyTarnProtocolEndpointEvent, Access::kWrite,
       {endpoint, std::to_string(static_cast<int>(event))}, [&](sqlite3* db) {
         if (event != HostCtl::Storage::PE_APD_START && event != HostCtl::Storage::PE_APD_END) {
           ThrowHostError("Unknown protocol endpoint event " +

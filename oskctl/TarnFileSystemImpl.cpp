@@ -15,19 +15,20 @@ namespace OskCtl {
 namespace Storage {
 
 using HyraSim::Access;
+using HyraSim::HostOp;
 
 void TarnFileSystemImpl::SetKiroContext(const std::string& uuid) {
-  RunHostOperation("SetKiroContext", Access::kWrite, {uuid},
+  RunHostOperation(HostOp::kSetKiroContext, Access::kWrite, {uuid},
                    [&](sqlite3* db) { HyraSim::StoreKiroContext(db, uuid); });
 }
 
 void TarnFileSystemImpl::ClearKiroContext() {
-  RunHostOperation("ClearKiroContext", Access::kWrite, {},
+  RunHostOperation(HostOp::kClearKiroContext, Access::kWrite, {},
                    [](sqlite3* db) { HyraSim::StoreKiroContext(db, std::nullopt); });
 }
 
 void TarnFileSystemImpl::UnRegisterVendorProvider(const std::string& name) {
-  RunHostOperation("UnRegisterVendorProvider", Access::kWrite, {name}, [&](sqlite3* db) {
+  RunHostOperation(HostOp::kUnRegisterVendorProvider, Access::kWrite, {name}, [&](sqlite3* db) {
     if (!HyraSim::RemoveProviderNamed(db, name)) {
       ThrowHostError("No Kiro provider named " + name + " is registered");
     }

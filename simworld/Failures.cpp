@@ -1,114 +1,131 @@
 #include "simworld/Failures.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "Connection.h"
+#include "Tables.h"
+#include "simworld/HostOps.h"
 
 namespace HyraSim {
 namespace {
 
-// The storage-control operations, then the daemon client functions that can
-// report a failure. The release, free and text functions of the daemon client
-// have no way to report one and cannot be armed.
-const char* const kArmable[] = {
-    "AddTarnFileSystem",
-    "GetTarnFileSystems",
-    "TarnVpExists",
-    "GetTarnVendorProviders",
-    "UpdateTarnVendorProvider",
-    "UnRegisterVendorProvider",
-    "RemoveTarnFileSystem",
-    "GetTarnFileSystemByPath",
-    "GetContainerName",
-    "GetContainerId",
-    "GetContainerIdText",
-    "MatchesContainerId",
-    "CheckTarnAccessibility",
-    "CreateConfigTarn",
-    "MountConfigTarn",
-    "UnmountConfigTarn",
-    "RemoveConfigTarn",
-    "NotifyTarnProtocolEndpointEvent",
-    "SetKiroContext",
-    "ClearKiroContext",
-    "TarnLib_Init",
-    "TarnLib_SetFaultInjectionEnabled",
-    "TarnLib_AddFaultInjectionRule",
-    "TarnLib_ModifyFaultInjectionRule",
-    "TarnLib_DebugCommand",
-    "TarnLib_SetSPMSpaceEfficiencyManipulationEnabled",
-    "TarnLib_ActivateProvider",
-    "TarnLib_DeactivateProvider",
-    "TarnLib_VendorProviderInjectFault",
-    "TarnLib_GetStorageContainer",
-    "TarnLib_QueryAllConfigTarns",
-    "TarnLib_NormalizeContainerIdString",
-    "TarnLib_GetTarnInfo",
-    "TarnLib_SpaceStatsForTarn",
-    "TarnLib_GetTarnMetadata",
-    "TarnLib_UnsharedChunksTarn",
+struct NamedOp {
+  HostOp op;
+  const char* name;
 };
+
+// In the order of HostOp, which NameOf relies on.
+constexpr NamedOp kOps[] = {
+    {HostOp::kAddTarnFileSystem, "AddTarnFileSystem"},
+    {HostOp::kGetTarnFileSystems, "GetTarnFileSystems"},
+    {HostOp::kTarnVpExists, "TarnVpExists"},
+    {HostOp::kGetTarnVendorProviders, "GetTarnVendorProviders"},
+    {HostOp::kUpdateTarnVendorProvider, "UpdateTarnVendorProvider"},
+    {HostOp::kUnRegisterVendorProvider, "UnRegisterVendorProvider"},
+    {HostOp::kRemoveTarnFileSystem, "RemoveTarnFileSystem"},
+    {HostOp::kGetTarnFileSystemByPath, "GetTarnFileSystemByPath"},
+    {HostOp::kGetContainerName, "GetContainerName"},
+    {HostOp::kGetContainerId, "GetContainerId"},
+    {HostOp::kGetContainerIdText, "GetContainerIdText"},
+    {HostOp::kMatchesContainerId, "MatchesContainerId"},
+    {HostOp::kCheckTarnAccessibility, "CheckTarnAccessibility"},
+    {HostOp::kCreateConfigTarn, "CreateConfigTarn"},
+    {HostOp::kMountConfigTarn, "MountConfigTarn"},
+    {HostOp::kUnmountConfigTarn, "UnmountConfigTarn"},
+    {HostOp::kRemoveConfigTarn, "RemoveConfigTarn"},
+    {HostOp::kNotifyTarnProtocolEndpointEvent, "NotifyTarnProtocolEndpointEvent"},
+    {HostOp::kSetKiroContext, "SetKiroContext"},
+    {HostOp::kClearKiroContext, "ClearKiroContext"},
+    {HostOp::kTarnLibInit, "TarnLib_Init"},
+    {HostOp::kTarnLibSetFaultInjectionEnabled, "TarnLib_SetFaultInjectionEnabled"},
+    {HostOp::kTarnLibAddFaultInjectionRule, "TarnLib_AddFaultInjectionRule"},
+    {HostOp::kTarnLibModifyFaultInjectionRule, "TarnLib_ModifyFaultInjectionRule"},
+    {HostOp::kTarnLibDebugCommand, "TarnLib_DebugCommand"},
+    {HostOp::kTarnLibSetSpmSpaceEfficiencyManipulationEnabled,
+     "TarnLib_SetSPMSpaceEfficiencyManipulationEnabled"},
+    {HostOp::kTarnLibActivateProvider, "TarnLib_ActivateProvider"},
+    {HostOp::kTarnLibDeactivateProvider, "TarnLib_DeactivateProvider"},
+    {HostOp::kTarnLibVendorProviderInjectFault, "TarnLib_VendorProviderInjectFault"},
+    {HostOp::kTarnLibGetStorageContainer, "TarnLib_GetStorageContainer"},
+    {HostOp::kTarnLibQueryAllConfigTarns, "TarnLib_QueryAllConfigTarns"},
+    {HostOp::kTarnLibNormalizeContainerIdString, "TarnLib_NormalizeContainerIdString"},
+    {HostOp::kTarnLibGetTarnInfo, "TarnLib_GetTarnInfo"},
+    {HostOp::kTarnLibSpaceStatsForTarn, "TarnLib_SpaceStatsForTarn"},
+    {HostOp::kTarnLibGetTarnMetadata, "TarnLib_GetTarnMetadata"},
+    {HostOp::kTarnLibUnsharedChunksTarn, "TarnLib_UnsharedChunksTarn"},
+};
+
+constexpr bool InEnumOrder() {
+  for (size_t i = 0; i < std::size(kOps); ++i) {
+    if (static_cast<size_t>(kOps[i].op) != i) return false;
+  }
+  return true;
+}
+static_assert(InEnumOrder(), "kOps lists every HostOp in enumeration order");
+static_assert(static_cast<size_t>(HostOp::kTarnLibUnsharedChunksTarn) + 1 == std::size(kOps),
+              "kOps names every HostOp");
 
 }  // namespace
 
-bool IsArmableOperation(const std::string& operation) {
-  return std::find(std::begin(kArmable), std::end(kArmable), operation) != std::end(kArmable);
+const char* NameOf(HostOp op) { return kOps[static_cast<size_t>(op)].name; }
+
+std::optional<HostOp> HostOpNamed(const std::string& name) {
+  for (const NamedOp& entry : kOps) {
+    if (name == entry.name) return entry.op;
+  }
+  return std::nullopt;
 }
 
-std::vector<std::string> ArmableOperations() {
-  return std::vector<std::string>(std::begin(kArmable), std::end(kArmable));
+std::vector<std::string> HostOpNames() {
+  std::vector<std::string> names;
+  for (const NamedOp& entry : kOps) names.emplace_back(entry.name);
+  return names;
 }
+
+bool IsArmableOperation(const std::string& operation) {
+  return HostOpNamed(operation).has_value();
+}
+
+std::vector<std::string> ArmableOperations() { return HostOpNames(); }
 
 Injection ConsumeCall(sqlite3* db, const std::string& operation) {
-  Statement row(db, "SELECT message, after, times, answer_null FROM failure WHERE operation = ?");
-  row.Bind(1, operation);
-  if (!row.Step()) return {};
-  // Read the whole row before the arming is changed under the statement.
-  const Injection injection{true, row.Int(3) != 0, row.Text(0)};
-  const int64_t after = row.Int(1);
-  const int64_t times = row.Int(2);
-  if (after > 0) {
+  static const std::string sql =
+      std::string("SELECT ") + kFailureColumns + " FROM failure WHERE operation = ?";
+  FailureSpec spec;
+  {
+    Statement row(db, sql.c_str());
+    row.Bind(1, operation);
+    if (!row.Step()) return {};
+    spec = FailureFrom(row).second;
+  }
+  if (spec.after > 0) {
     Statement(db, "UPDATE failure SET after = after - 1 WHERE operation = ?")
         .Bind(1, operation)
         .Run();
     return {};
   }
-  if (times <= 1) {
+  if (spec.times <= 1) {
     Statement(db, "DELETE FROM failure WHERE operation = ?").Bind(1, operation).Run();
   } else {
     Statement(db, "UPDATE failure SET times = times - 1 WHERE operation = ?")
         .Bind(1, operation)
         .Run();
   }
-  return injection;
+  return {true, spec.null, spec.message};
 }
 
 void StoreArming(sqlite3* db, const std::string& operation, const FailureSpec& spec) {
-  Statement(db, "INSERT OR REPLACE INTO failure VALUES(?, ?, ?, ?, ?)")
-      .Bind(1, operation)
-      .Bind(2, spec.message)
-      .Bind(3, spec.after)
-      .Bind(4, spec.times)
-      .Bind(5, int64_t{spec.null ? 1 : 0})
-      .Run();
+  InsertFailure(db, operation, spec);
 }
 
 void DeleteArmings(sqlite3* db) { Exec(db, "DELETE FROM failure"); }
 
 std::vector<std::pair<std::string, FailureSpec> > ReadArmings(sqlite3* db) {
+  static const std::string sql =
+      std::string("SELECT ") + kFailureColumns + " FROM failure ORDER BY operation";
   std::vector<std::pair<std::string, FailureSpec> > armings;
-  Statement row(db,
-                "SELECT operation, message, after, times, answer_null FROM failure"
-                " ORDER BY operation");
-  while (row.Step()) {
-    FailureSpec spec;
-    spec.message = row.Text(1);
-    spec.after = row.Int(2);
-    spec.times = row.Int(3);
-    spec.null = row.Int(4) != 0;
-    armings.emplace_back(row.Text(0), spec);
-  }
+  Statement row(db, sql.c_str());
+  while (row.Step()) armings.push_back(FailureFrom(row));
   return armings;
 }
 

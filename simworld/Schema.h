@@ -1,6 +1,6 @@
-// The tables of the world database and the loading and storing of a
-// WorldState. Lists are stored with their position so that the world's order
-// survives.
+// The world database's layout: its version, the creation of its tables (each
+// family described in Tables.h), the carrying over of a world of the layout
+// before, and the loading and storing of a whole WorldState.
 #pragma once
 
 #include <sqlite3.h>
@@ -15,27 +15,14 @@ namespace HyraSim {
 // statement.
 void RefuseForeignDatabase(sqlite3* db);
 // Answers true when the database holds a world of this layout; false when it
-// is empty. Throws WorldError for a database of another layout, saying that
-// hyrasim init replaces it.
+// is empty. A world of the layout before is carried over in place, in one
+// transaction (the caller's, when one is open), when the connection may
+// write. Throws WorldError for a world of another layout, saying that
+// hyrasim init replaces it, and for one that cannot be carried over, naming
+// the row.
 bool HasWorld(sqlite3* db);
 // Drops whatever world tables there are and creates empty ones.
 void CreateSchema(sqlite3* db);
-
-// The endpoint of a row of the endpoint table whose columns 1 to 7 are
-// local_uid, type, lun_id, ip_address, server_mount, accessible, configured.
-ProtocolEndpoint EndpointFrom(const Statement& row);
-
-// The tarn of a row of the tarn table whose columns 1 to 11 are uuid,
-// logical_size_mb, committed_size_mb, unshared_size_mb, storage_profile,
-// block_size, accessibility, config_name, config_policy, config_vm_uuid,
-// config_mounted; read without metadata, every value held to its rule.
-Tarn TarnFrom(const Statement& row);
-// Likewise from columns 1 to 4: name, id, vp_url, max_tarn_size_mb.
-Container ContainerFrom(const Statement& row);
-// From columns 1 to 3: array_id, is_active, priority.
-ProviderArray ProviderArrayFrom(const Statement& row);
-// From columns 1 and 2: name, id.
-Mount MountFrom(const Statement& row);
 
 // The whole world, for the operations that show or export it.
 WorldState LoadWorld(sqlite3* db);

@@ -12,6 +12,7 @@
 #include "simworld/ContainerId.h"
 
 using HyraSim::Access;
+using HyraSim::HostOp;
 using TarnSim::Allocate;
 using TarnSim::CallDaemon;
 using TarnSim::CopyText;
@@ -158,7 +159,7 @@ extern "C" TarnLib_ErrorEx TarnLib_GetStorageContainer(int32_t scope, const char
   // Node-based, so that the arrays do not move while containers point at them.
   std::unordered_map<std::string, std::optional<HyraSim::StorageArray> > arrays;
   const TarnSim::CallOutcome outcome =
-      CallDaemon("TarnLib_GetStorageContainer", Access::kRead,
+      CallDaemon(HostOp::kTarnLibGetStorageContainer, Access::kRead,
                  {std::to_string(scope), TarnSim::Arg(filter)}, [&](sqlite3* db) {
                    HyraSim::ForEachExportedContainer(db, [&](const HyraSim::Container& container) {
                      ExportedContainer entry{container, {}};
@@ -218,7 +219,7 @@ extern "C" TarnLib_Status TarnLib_QueryAllConfigTarns(const char* containerId, i
   if (result == nullptr) return TarnSim::kInvalidArgument;
   std::vector<HyraSim::Tarn> configTarns;
   const TarnSim::CallOutcome outcome = CallDaemon(
-      "TarnLib_QueryAllConfigTarns", Access::kRead,
+      HostOp::kTarnLibQueryAllConfigTarns, Access::kRead,
       {TarnSim::Arg(containerId), std::to_string(maxEntries), std::to_string(offset),
        std::to_string(flags)},
       [&](sqlite3* db) {
@@ -254,7 +255,7 @@ extern "C" TarnLib_Status TarnLib_QueryAllConfigTarns(const char* containerId, i
 extern "C" bool TarnLib_NormalizeContainerIdString(const char* id, char* normalized) {
   try {
     const HyraSim::Injection injection =
-        HyraSim::CountCall("TarnLib_NormalizeContainerIdString", {TarnSim::Arg(id)});
+        HyraSim::CountCall(HyraSim::NameOf(HostOp::kTarnLibNormalizeContainerIdString), {TarnSim::Arg(id)});
     if (injection.fired) return false;
   } catch (const HyraSim::UnknownOperation&) {
     throw;

@@ -10,6 +10,7 @@
 #include "TarnLib/TarnLib.h"
 
 using HyraSim::Access;
+using HyraSim::HostOp;
 using TarnSim::Arg;
 using TarnSim::CallDaemon;
 using TarnSim::Refusal;
@@ -39,7 +40,7 @@ std::string OptionalArg(const int32_t* value) {
 }  // namespace
 
 extern "C" bool TarnLib_SetFaultInjectionEnabled(bool enabled) {
-  return CallDaemon("TarnLib_SetFaultInjectionEnabled", Access::kWrite, {Flag(enabled)},
+  return CallDaemon(HostOp::kTarnLibSetFaultInjectionEnabled, Access::kWrite, {Flag(enabled)},
                     [&](sqlite3* db) { HyraSim::StoreFaultInjectionEnabled(db, enabled); })
       .Succeeded();
 }
@@ -47,7 +48,7 @@ extern "C" bool TarnLib_SetFaultInjectionEnabled(bool enabled) {
 extern "C" bool TarnLib_AddFaultInjectionRule(const char* operation, const char* fault,
                                               int32_t frequency, int32_t maxTimeMs) {
   return CallDaemon(
-             "TarnLib_AddFaultInjectionRule", Access::kWrite,
+             HostOp::kTarnLibAddFaultInjectionRule, Access::kWrite,
              {Arg(operation), Arg(fault), std::to_string(frequency), std::to_string(maxTimeMs)},
              [&](sqlite3* db) {
                Require(operation != nullptr && fault != nullptr && fault[0] != '\0');
@@ -64,7 +65,7 @@ extern "C" bool TarnLib_AddFaultInjectionRule(const char* operation, const char*
 extern "C" bool TarnLib_ModifyFaultInjectionRule(const char* operation, const char* fault,
                                                  int32_t frequency, int32_t maxTimeMs) {
   return CallDaemon(
-             "TarnLib_ModifyFaultInjectionRule", Access::kWrite,
+             HostOp::kTarnLibModifyFaultInjectionRule, Access::kWrite,
              {Arg(operation), Arg(fault), std::to_string(frequency), std::to_string(maxTimeMs)},
              [&](sqlite3* db) {
                Require(operation != nullptr && fault != nullptr);
@@ -81,7 +82,7 @@ extern "C" bool TarnLib_ModifyFaultInjectionRule(const char* operation, const ch
 
 extern "C" TarnLib_Status TarnLib_DebugCommand(const int32_t* logLevel, const int32_t* dumpObjects,
                                                const int32_t* unbindPeriodUs) {
-  return CallDaemon("TarnLib_DebugCommand", Access::kWrite,
+  return CallDaemon(HostOp::kTarnLibDebugCommand, Access::kWrite,
                     {OptionalArg(logLevel), OptionalArg(dumpObjects), OptionalArg(unbindPeriodUs)},
                     [&](sqlite3* db) {
                       Require(logLevel == nullptr ||
@@ -96,7 +97,7 @@ extern "C" TarnLib_Status TarnLib_DebugCommand(const int32_t* logLevel, const in
 }
 
 extern "C" TarnLib_Status TarnLib_SetSPMSpaceEfficiencyManipulationEnabled(bool enabled) {
-  return CallDaemon("TarnLib_SetSPMSpaceEfficiencyManipulationEnabled", Access::kWrite,
+  return CallDaemon(HostOp::kTarnLibSetSpmSpaceEfficiencyManipulationEnabled, Access::kWrite,
                     {Flag(enabled)},
                     [&](sqlite3* db) { HyraSim::StoreSpaceEfficiencyManipulation(db, enabled); })
       .status;
@@ -106,7 +107,7 @@ extern "C" TarnLib_Status TarnLib_ActivateProvider(const char* arrayId, const ch
                                                    const char* activeProviderUrl,
                                                    void* activation) {
   return CallDaemon(
-             "TarnLib_ActivateProvider", Access::kWrite,
+             HostOp::kTarnLibActivateProvider, Access::kWrite,
              {Arg(arrayId), Arg(providerName), Arg(activeProviderUrl)},
              [&](sqlite3* db) {
                Require(activeProviderUrl != nullptr && activation != nullptr);
@@ -118,7 +119,7 @@ extern "C" TarnLib_Status TarnLib_ActivateProvider(const char* arrayId, const ch
 
 extern "C" TarnLib_Status TarnLib_DeactivateProvider(const char* arrayId,
                                                      const char* providerName) {
-  return CallDaemon("TarnLib_DeactivateProvider", Access::kWrite, {Arg(arrayId), Arg(providerName)},
+  return CallDaemon(HostOp::kTarnLibDeactivateProvider, Access::kWrite, {Arg(arrayId), Arg(providerName)},
                     [&](sqlite3* db) {
                       RequireServedArray(db, arrayId, providerName);
                       HyraSim::RecordActivation(db, {arrayId, providerName, false, std::string()});
@@ -134,7 +135,7 @@ extern "C" TarnLib_Status TarnLib_VendorProviderInjectFault(const char* provider
   for (int32_t i = 0; arrays != nullptr && i < arrayCount && i < 16; ++i) {
     args.push_back(Arg(arrays[i].arrayId) + (arrays[i].isActive ? " active" : " inactive"));
   }
-  return CallDaemon("TarnLib_VendorProviderInjectFault", Access::kWrite, args,
+  return CallDaemon(HostOp::kTarnLibVendorProviderInjectFault, Access::kWrite, args,
                     [&](sqlite3* db) {
                       Require(providerName != nullptr && url != nullptr && status != nullptr);
                       // Status words compare exactly; anything else is refused.

@@ -12,12 +12,12 @@ Refusal::Refusal(TarnLib_Status refused) : status(refused), text_(StatusText(ref
 
 const char* Refusal::what() const noexcept { return text_.c_str(); }
 
-CallOutcome CallDaemon(const char* function, HyraSim::Access access, const HyraSim::CallArgs& args,
+CallOutcome CallDaemon(HyraSim::HostOp function, HyraSim::Access access, const HyraSim::CallArgs& args,
                        const std::function<void(sqlite3*)>& body) {
   if (!IsOpen()) return {kNotInitialised, false};
   try {
     const HyraSim::Injection injection =
-        HyraSim::RunOperation(function, access, args, [&](sqlite3* db) {
+        HyraSim::RunOperation(HyraSim::NameOf(function), access, args, [&](sqlite3* db) {
           if (!HyraSim::DaemonRunning(db)) throw Refusal{kDaemonNotRunning};
           body(db);
         });
@@ -36,6 +36,8 @@ TarnLib_Status StatusOfCurrentException() {
     throw;
   } catch (const Refusal& refusal) {
     return refusal.status;
+  } catch (const HyraSim::UnkeepableText&) {
+    return kInvalidArgument;
   } catch (const HyraSim::WorldError& e) {
     try {
       return StatusForText(std::string("Tarnd cannot reach its state: ") + e.what());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TarnLib/TarnLib.h"
+#include "simworld/HostOps.h"
 #include "simworld/Operation.h"
 #include "simworld/Rows.h"
 
@@ -36,7 +37,7 @@ struct CallOutcome {
 // kNotInitialised while this process holds no opening, with the injected text
 // when an armed failure fires, with kDaemonNotRunning while the daemon is
 // stopped, and with the status of a Refusal the body throws.
-CallOutcome CallDaemon(const char* function, HyraSim::Access access, const HyraSim::CallArgs& args,
+CallOutcome CallDaemon(HyraSim::HostOp function, HyraSim::Access access, const HyraSim::CallArgs& args,
                        const std::function<void(sqlite3*)>& body);
 
 // The status of an exception caught at the library's C boundary. A call made

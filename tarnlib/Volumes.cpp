@@ -8,6 +8,7 @@
 #include "TarnLib/TarnLib.h"
 
 using HyraSim::Access;
+using HyraSim::HostOp;
 using HyraSim::Tarn;
 using TarnSim::Allocate;
 using TarnSim::CopyText;
@@ -20,7 +21,7 @@ constexpr int64_t kBytesPerMB = 1024 * 1024;
 // for nothing, hands it to build, which fills the result. place is set only
 // on success. With metadata the tarn's metadata is read as well.
 template <typename T, typename Build>
-TarnLib_Status QueryTarn(const char* function, const char* containerId, const char* uuid, T** place,
+TarnLib_Status QueryTarn(HyraSim::HostOp function, const char* containerId, const char* uuid, T** place,
                          Build build, bool metadata = false) {
   if (place == nullptr) return TarnSim::kInvalidArgument;
   Tarn tarn;
@@ -55,7 +56,7 @@ extern "C" void TarnLib_FreeTarnInfo(TarnInfo* info) {
 
 extern "C" TarnLib_Status TarnLib_GetTarnInfo(const char* containerId, const char* uuid,
                                               TarnInfo** info) {
-  return QueryTarn("TarnLib_GetTarnInfo", containerId, uuid, info, [](const Tarn& tarn) {
+  return QueryTarn(HostOp::kTarnLibGetTarnInfo, containerId, uuid, info, [](const Tarn& tarn) {
     TarnSim::Owned<TarnInfo> built(Allocate<TarnInfo>(), &TarnLib_FreeTarnInfo);
     built->uuid = CopyText(tarn.uuid);
     if (tarn.storageProfile) built->storageProfile = CopyText(*tarn.storageProfile);
@@ -69,7 +70,7 @@ extern "C" void TarnLib_FreeTarnSpaceStatsInfo(TarnSpaceStatsInfo* stats) { free
 
 extern "C" TarnLib_Status TarnLib_SpaceStatsForTarn(const char* containerId, const char* uuid,
                                                     TarnSpaceStatsInfo** stats) {
-  return QueryTarn("TarnLib_SpaceStatsForTarn", containerId, uuid, stats, [](const Tarn& tarn) {
+  return QueryTarn(HostOp::kTarnLibSpaceStatsForTarn, containerId, uuid, stats, [](const Tarn& tarn) {
     auto* built = Allocate<TarnSpaceStatsInfo>();
     built->logicalSizeMB = tarn.logicalSizeMB;
     built->committedSizeMB = tarn.committedSizeMB;
@@ -95,7 +96,7 @@ extern "C" void TarnLib_FreeTarnMetadata(TarnMetadata* metadata) {
 extern "C" TarnLib_Status TarnLib_GetTarnMetadata(const char* containerId, const char* uuid,
                                                   TarnMetadata** metadata) {
   return QueryTarn(
-      "TarnLib_GetTarnMetadata", containerId, uuid, metadata,
+      HostOp::kTarnLibGetTarnMetadata, containerId, uuid, metadata,
       [](const Tarn& tarn) {
         TarnSim::Owned<TarnMetadata> built(Allocate<TarnMetadata>(), &TarnLib_FreeTarnMetadata);
         // Each entry joins the chain before it is filled, so the chain is always
@@ -116,7 +117,7 @@ extern "C" TarnLib_Status TarnLib_UnsharedChunksTarn(const char* containerId, co
                                                      uint64_t /*offset*/, uint64_t /*length*/,
                                                      uint32_t /*chunkLimit*/, uint32_t /*flags*/,
                                                      uint32_t /*reserved*/, void** block) {
-  return QueryTarn("TarnLib_UnsharedChunksTarn", containerId, uuid, block, [](const Tarn& tarn) {
+  return QueryTarn(HostOp::kTarnLibUnsharedChunksTarn, containerId, uuid, block, [](const Tarn& tarn) {
     // The block: the block size in bytes, then the number of unshared chunks.
     const int64_t unsharedMB = tarn.unsharedSizeMB.value_or(0);
     const int64_t chunks = unsharedMB > std::numeric_limits<int64_t>::max() / kBytesPerMB

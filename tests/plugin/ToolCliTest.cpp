@@ -56,6 +56,21 @@ TEST_F(CliTest, AWorldThatCannotBeUsedEndsEveryCommandAndTheHostSaysWhyOnce) {
       << run.err;
 }
 
+// A value edited out of the world behind the host's back ends the command
+// that reads it, naming the table and the column; nothing empty or made up
+// is sent on to the daemon.
+TEST_F(CliTest, ADamagedColumnEndsTheCommandThatReadsItNamingTableAndColumn) {
+  ASSERT_EQ(TestSupport::DamageWorld(directory_ + "/world.db", "provider", "url", "NULL"), "");
+  ASSERT_EQ(Sim({"journal", "--clear"}).status, 0);
+  const Outcome run = Tarn({"kiroprovider", "injectfault", "-v", "vp1", "-s", "offline"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("the world's provider vp1 (table provider) has url NULL"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Sim({"journal"}).out.find("TarnLib_VendorProviderInjectFault"), std::string::npos);
+}
+
 TEST_F(CliTest, OutputThatCannotBeWrittenFailsTheRun) {
   const std::string err = directory_ + "/err";
   const std::string command = std::string("'") + HYRACLI_PATH +

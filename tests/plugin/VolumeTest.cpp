@@ -89,7 +89,11 @@ TEST_F(VolumeTest, ABlockSizeOfZeroInTheWorldIsRefusedNotDividedBy) {
   const std::string edit =
       std::string("UPDATE tarn SET block_size = 0 WHERE uuid = '") + kTarn + "'";
   char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, edit.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
+  // Past the rule of the table's definition, as anyone who can write the file could.
+  EXPECT_EQ(sqlite3_exec(db, ("PRAGMA ignore_check_constraints = ON; " + edit).c_str(), nullptr,
+                         nullptr, &error),
+            SQLITE_OK)
+      << error;
   sqlite3_free(error);
   EXPECT_EQ(sqlite3_changes(db), 1);
   sqlite3_close(db);

@@ -3,11 +3,7 @@
 // entry per call, every look-up by the normal form of an id.
 #include <sqlite3.h>
 
-#include <fstream>
 #include <memory>
-#include <regex>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,29 +49,6 @@ TEST_F(Operations, NamesThatCannotBeArmedAreAProgrammingError) {
   EXPECT_THROW(HyraSim::RunOperation("TarnLib_Exit", HyraSim::Access::kRead, {}, nullptr),
                HyraSim::UnknownOperation);
   EXPECT_TRUE(HyraSim::ReadJournal().size() <= 1u) << "only the fixture's own calls";
-}
-
-// The armable names are matched to their call sites by spelling alone: every
-// name a call site runs under must be armable, and every armable name used.
-TEST(OperationNames, EveryCallSiteRunsUnderAnArmableName) {
-  const std::regex call(
-      R"re((?:RunHostOperation|CountHostCall|CallDaemon|RunOperation|CountCall|QueryTarn|ActOnConfigTarn)\(\s*"(\w+)")re");
-  std::set<std::string> used;
-  for (const char* file :
-       {"oskctl/StorageInfoImpl.cpp", "oskctl/MountedTarnFileSystem.cpp",
-        "oskctl/TarnFileSystemImpl.cpp", "tarnlib/Session.cpp", "tarnlib/Containers.cpp",
-        "tarnlib/Control.cpp", "tarnlib/Volumes.cpp"}) {
-    std::ifstream in(std::string(HYRA_SOURCE_DIR) + "/" + file);
-    ASSERT_TRUE(in) << file;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string source = text.str();
-    for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
-      used.insert((*it)[1]);
-    }
-  }
-  const auto armable = HyraSim::ArmableOperations();
-  EXPECT_EQ(used, std::set<std::string>(armable.begin(), armable.end()));
 }
 
 TEST_F(Operations, AnArmingIsCountedOncePerCallAndEachCallJournaledOnce) {
@@ -243,20 +216,163 @@ TEST_F(Operations, LookUpsCompareIdsByTheirNormalForm) {
   EXPECT_TRUE(World()["host"]["mounted"].empty());
 }
 
-TEST_F(Operations, AWorldOfAnOlderLayoutIsRefusedUntilInitReplacesIt) {
+// The tables of the layout before this one, as the builds of that layout
+// created them.
+const char kLayout2Tables[] = R"sql(
+CREATE TABLE layout(version INTEGER NOT NULL);
+CREATE TABLE daemon(running INTEGER, log_level INTEGER, dump_requests INTEGER,
+  unbind_period INTEGER, fault_injection INTEGER, space_efficiency INTEGER);
+CREATE TABLE fault_rule(pos INTEGER PRIMARY KEY, operation TEXT, fault TEXT,
+  frequency INTEGER, time INTEGER);
+CREATE INDEX fault_rule_by_key ON fault_rule(operation, fault, pos);
+CREATE TABLE activation(pos INTEGER PRIMARY KEY, array_id TEXT, provider TEXT,
+  active INTEGER, active_provider_url TEXT);
+CREATE INDEX activation_by_key ON activation(array_id, provider, pos);
+CREATE TABLE provider_fault(pos INTEGER PRIMARY KEY, provider TEXT, url TEXT, status TEXT);
+CREATE INDEX provider_fault_by_provider ON provider_fault(provider, pos);
+CREATE TABLE provider_fault_array(fault_pos INTEGER, pos INTEGER, array_id TEXT,
+  is_active INTEGER, PRIMARY KEY(fault_pos, pos));
+CREATE TABLE storage_array(pos INTEGER PRIMARY KEY, id TEXT, name TEXT, vendor_id TEXT,
+  model_id TEXT);
+CREATE INDEX storage_array_by_id ON storage_array(id, pos);
+CREATE TABLE endpoint(array_pos INTEGER, pos INTEGER, local_uid TEXT, type INTEGER,
+  lun_id TEXT, ip_address TEXT, server_mount TEXT, accessible INTEGER, configured INTEGER,
+  PRIMARY KEY(array_pos, pos));
+CREATE INDEX endpoint_by_uid ON endpoint(local_uid);
+CREATE TABLE endpoint_address(array_pos INTEGER, endpoint_pos INTEGER, pos INTEGER,
+  address TEXT, PRIMARY KEY(array_pos, endpoint_pos, pos));
+CREATE TABLE container(pos INTEGER PRIMARY KEY, name TEXT, id TEXT, vp_url TEXT,
+  max_tarn_size_mb INTEGER, id_key TEXT);
+CREATE INDEX container_by_name ON container(name, pos);
+CREATE INDEX container_by_id ON container(id_key, pos);
+CREATE INDEX container_by_url ON container(vp_url, pos);
+CREATE TABLE container_array(container_pos INTEGER, pos INTEGER, array_id TEXT,
+  PRIMARY KEY(container_pos, pos));
+CREATE TABLE tarn(container_pos INTEGER, pos INTEGER, uuid TEXT, logical_size_mb INTEGER,
+  committed_size_mb INTEGER, unshared_size_mb INTEGER, storage_profile TEXT,
+  block_size INTEGER, accessibility INTEGER, config_name TEXT, config_policy TEXT,
+  config_vm_uuid TEXT, config_mounted INTEGER, uuid_key TEXT, PRIMARY KEY(container_pos, pos));
+CREATE INDEX tarn_by_uuid ON tarn(container_pos, uuid_key, pos);
+CREATE INDEX tarn_by_config_name ON tarn(container_pos, config_name, pos);
+CREATE TABLE tarn_metadata(container_pos INTEGER, tarn_pos INTEGER, pos INTEGER, key TEXT,
+  value TEXT, PRIMARY KEY(container_pos, tarn_pos, pos));
+CREATE TABLE provider(pos INTEGER PRIMARY KEY, name TEXT, url TEXT, reserved TEXT);
+CREATE INDEX provider_by_name ON provider(name, pos);
+CREATE INDEX provider_by_url ON provider(url);
+CREATE TABLE provider_array(provider_pos INTEGER, pos INTEGER, array_id TEXT,
+  is_active INTEGER, priority INTEGER, PRIMARY KEY(provider_pos, pos));
+CREATE TABLE mount(pos INTEGER PRIMARY KEY, name TEXT, id TEXT, id_key TEXT);
+CREATE INDEX mount_by_name ON mount(name, pos);
+CREATE INDEX mount_by_id ON mount(id_key, pos);
+CREATE TABLE mount_array(mount_pos INTEGER, pos INTEGER, array_id TEXT,
+  PRIMARY KEY(mount_pos, pos));
+CREATE INDEX mount_array_by_array ON mount_array(array_id, mount_pos);
+CREATE TABLE host(kiro_context TEXT);
+CREATE TABLE failure(operation TEXT PRIMARY KEY, message TEXT, after INTEGER,
+  times INTEGER, answer_null INTEGER);
+CREATE TABLE journal(seq INTEGER PRIMARY KEY, operation TEXT, args TEXT,
+  outcome TEXT, message TEXT);
+)sql";
+
+const char* const kLayout2Data[] = {
+    "daemon",        "fault_rule",      "activation", "provider_fault", "provider_fault_array",
+    "storage_array", "endpoint",        "endpoint_address", "container", "container_array",
+    "tarn",          "tarn_metadata",   "provider",   "provider_array", "mount",
+    "mount_array",   "host",            "failure",    "journal"};
+
+// A world of layout 2 holding what the world at source holds, then damage.
+void WriteLayout2World(const std::string& path, const std::string& source,
+                       const std::string& damage) {
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(Path("old.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  std::string sql = std::string(kLayout2Tables) + "INSERT INTO layout VALUES(2); ATTACH '" +
+                    source + "' AS today;";
+  for (const char* table : kLayout2Data) {
+    sql += std::string("INSERT INTO main.") + table + " SELECT * FROM today." + table + ";";
+  }
+  sql += "DETACH today;" + damage;
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+      << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+int64_t LayoutOf(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* row = nullptr;
+  sqlite3_prepare_v2(db, "SELECT version FROM layout", -1, &row, nullptr);
+  const int64_t version = sqlite3_step(row) == SQLITE_ROW ? sqlite3_column_int64(row, 0) : -1;
+  sqlite3_finalize(row);
+  sqlite3_close(db);
+  return version;
+}
+
+// A world of the layout before is carried over in place with all it holds;
+// one with a row the new tables refuse is left as it was, the row named;
+// older layouts are refused until hyrasim init replaces them.
+TEST_F(Operations, TheLayoutBeforeIsCarriedOverWholeAndOlderOnesAreRefused) {
+  HyraSim::ArmFailure("TarnVpExists", {"armed", 1, 2, true});
+  StorageInfoImpl().TarnVpExists("vp1");
+  const std::string scenario = HyraSim::ExportScenario();
+  const auto armed = HyraSim::ArmedFailures();
+  const auto journal = HyraSim::ReadJournal();
+  ASSERT_EQ(armed.size(), 1u);
+  ASSERT_FALSE(journal.empty());
+
+  WriteLayout2World(Path("old.db"), WorldPath(), "");
+  setenv("HYRA_SIM_DB", Path("old.db").c_str(), 1);
+  EXPECT_EQ(HyraSim::ExportScenario(), scenario);
+  EXPECT_EQ(LayoutOf(Path("old.db")), 3);
+  const auto armedAfter = HyraSim::ArmedFailures();
+  ASSERT_EQ(armedAfter.size(), 1u);
+  EXPECT_EQ(armedAfter[0].first, "TarnVpExists");
+  EXPECT_EQ(armedAfter[0].second.message, "armed");
+  EXPECT_EQ(armedAfter[0].second.after, 0);
+  EXPECT_EQ(armedAfter[0].second.times, 2);
+  EXPECT_TRUE(armedAfter[0].second.null);
+  const auto journalAfter = HyraSim::ReadJournal();
+  ASSERT_EQ(journalAfter.size(), journal.size());
+  for (size_t i = 0; i < journal.size(); ++i) {
+    EXPECT_EQ(journalAfter[i].seq, journal[i].seq);
+    EXPECT_EQ(journalAfter[i].operation, journal[i].operation);
+    EXPECT_EQ(journalAfter[i].args, journal[i].args);
+    EXPECT_EQ(journalAfter[i].outcome, journal[i].outcome);
+    EXPECT_EQ(journalAfter[i].message, journal[i].message);
+  }
+
+  WriteLayout2World(Path("bad.db"), WorldPath(),
+                    std::string("UPDATE tarn SET block_size = 0 WHERE uuid = '") +
+                        SimTest::kGoldTarn + "'");
+  setenv("HYRA_SIM_DB", Path("bad.db").c_str(), 1);
+  std::string refusal = "(not refused)";
+  try {
+    HyraSim::ArmedFailures();
+  } catch (const HyraSim::WorldError& e) {
+    refusal = e.what();
+  }
+  EXPECT_NE(refusal.find("has layout 2 and cannot be carried over to layout 3"), std::string::npos)
+      << refusal;
+  EXPECT_NE(
+      refusal.find(std::string("tarn ") + SimTest::kGoldTarn + " (table tarn) has block_size 0"),
+      std::string::npos)
+      << refusal;
+  EXPECT_EQ(LayoutOf(Path("bad.db")), 2);
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Path("older.db").c_str(), &db), SQLITE_OK);
   sqlite3_exec(db, "CREATE TABLE layout(version INTEGER NOT NULL); INSERT INTO layout VALUES(1)",
                nullptr, nullptr, nullptr);
   sqlite3_close(db);
-  const TestSupport::Outcome shown = HyrasimAt(Path("old.db"), {"show"});
+  const TestSupport::Outcome shown = HyrasimAt(Path("older.db"), {"show"});
   EXPECT_EQ(shown.status, 1);
   EXPECT_NE(
-      shown.err.find("has layout 1 but this build reads layout 2; replace it with hyrasim init"),
+      shown.err.find("has layout 1 but this build reads layout 3; replace it with hyrasim init"),
       std::string::npos)
       << shown.err;
-  EXPECT_EQ(HyrasimAt(Path("old.db"), {"init", "--demo"}).status, 0);
-  EXPECT_EQ(HyrasimAt(Path("old.db"), {"show"}).status, 0);
+  EXPECT_EQ(HyrasimAt(Path("older.db"), {"init", "--demo"}).status, 0);
+  EXPECT_EQ(HyrasimAt(Path("older.db"), {"show"}).status, 0);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "HostCtl/Lib.h"
 #include "OskCtl/Storage.h"
 #include "SimTest.h"
+#include "simworld/Scenario.h"
 
 namespace {
 
@@ -93,6 +95,8 @@ TEST_F(Scenario, BadScenariosNameTheFieldAndChangeNothing) {
        "scenario: host.providers[0].name: must not be empty"},
       {R"({"colour": 1})", "scenario: colour: is not a field of this record"},
       {R"({"daemon": {"logLevel": "high"}})", "scenario: daemon.logLevel: must be a whole number"},
+      {R"({"daemon": {"logLevel": 3}})",
+       "scenario: daemon.logLevel: must be 1, 2, 4, 8, 16, 32 or 64"},
       {R"({"daemon": {"unbindPeriod": 2147483648}})", "daemon.unbindPeriod: must be between"},
       {R"({"daemon": {"faultInjection": {"rules": [{"fault": "F"}, {"operation": "*", "fault": "F"}]}}})",
        "daemon.faultInjection.rules[1]: duplicate rule \"*, F\""},
@@ -174,11 +178,58 @@ TEST_F(Scenario, ScenarioFileMustBeARegularFileOfAtMost64MiB) {
             std::string::npos);
 }
 
-TEST_F(Scenario, TextsThatAreNotUtf8AreStoredAndShownReplaced) {
+// Whatever show --json prints, init --scenario reads back unchanged, hostile
+// texts included; a text the host could not give back whole is refused at
+// the call that gives it, and nothing of it is stored.
+TEST_F(Scenario, HostileTextsComeBackWholeAndUnkeepableOnesAreRefusedAtTheCall) {
+  const std::string hostile[] = {
+      "\x1b[31mred\x1b]0;title\x07\x1b[0m",
+      "tab\tnew line\ncarriage\rquote\"back\\slash\x01\x7f",
+      "\\u0000 and \\x00 as written",
+      "\xc3\xbcnic\xc3\xb8" "de \xe2\x80\xae \xf0\x9f\x90\x9f \xef\xbb\xbf",
+      std::string(100000, 'x') + "\xc3\xa9",
+  };
+  Json world = Json::parse(HyraSim::DemoScenario());
+  Json& tarn = world["containers"][0]["tarns"][0];
+  tarn["metadata"] = Json::array();
+  for (const std::string& text : hostile) tarn["metadata"].push_back({text, text});
+  tarn["storageProfile"] = hostile[0];
+  world["arrays"][0]["name"] = hostile[1];
+  world["host"]["kiroContext"] = hostile[3];
+  WriteFile("hostile.json", world.dump());
+  ASSERT_EQ(Hyrasim({"init", "--scenario", Path("hostile.json")}).status, 0);
+  const TestSupport::Outcome shown = Hyrasim({"show", "--json"});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  const Json back = Json::parse(shown.out);
+  EXPECT_EQ(back["containers"][0]["tarns"][0]["metadata"], tarn["metadata"]);
+  EXPECT_EQ(back["containers"][0]["tarns"][0]["storageProfile"], hostile[0]);
+  EXPECT_EQ(back["arrays"][0]["name"], hostile[1]);
+  EXPECT_EQ(back["host"]["kiroContext"], hostile[3]);
+  WriteFile("shown.json", shown.out);
+  ASSERT_EQ(Hyrasim({"init", "--scenario", Path("shown.json")}).status, 0);
+  EXPECT_EQ(Hyrasim({"show", "--json"}).out, shown.out);
+
+  const std::string before = HyraSim::ExportScenario();
   OskCtl::Storage::StorageInfoImpl host;
-  host.UpdateTarnVendorProvider({{"vp\xff\xfe", "", "", {}}});
-  EXPECT_TRUE(host.TarnVpExists("vp\xff\xfe")) << "stored as given";
-  EXPECT_EQ(World()["host"]["providers"][2]["name"], "vp\xEF\xBF\xBD\xEF\xBF\xBD");
+  const struct {
+    std::string name, fault;
+  } unkeepable[] = {
+      {"vp\xff\xfe", "is not valid UTF-8"},
+      {"vp\xc0\xaf", "is not valid UTF-8"},
+      {"vp\xed\xa0\x80", "is not valid UTF-8"},
+      {std::string("vp\0x", 4), "holds a NUL byte"},
+  };
+  for (const auto& u : unkeepable) {
+    std::string message = "(not refused)";
+    try {
+      host.UpdateTarnVendorProvider({{u.name, "", "", {}}});
+    } catch (const HostCtl::Lib::HostCtlException& e) {
+      message = e.GetMessage(false);
+    }
+    EXPECT_EQ(message, "The host refuses the call: the text given for provider.name " + u.fault +
+                           ", which the host cannot keep");
+  }
+  EXPECT_EQ(HyraSim::ExportScenario(), before);
 }
 
 TEST_F(Scenario, DatabaseIsPrivateAndFollowsTheEnvironment) {

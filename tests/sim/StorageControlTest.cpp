@@ -177,20 +177,28 @@ TEST_F(StorageControl, ConfigTarnRefusals) {
   std::string path = "untouched";
   struct Case {
     std::string name;
+    std::string policy;
     int64_t size;
     std::string message;
   };
+  const std::string unkeepable = "The host refuses the call: the text given for tarn.config_policy ";
   const Case cases[] = {
-      {"vm-config-1", 10, "A config-tarn named vm-config-1 already exists in gold"},
-      {"big", 2097153, "The size 2097153 MB is above the largest tarn size 2097152 MB of gold"},
-      {"neg", -1, "The size of a config-tarn cannot be negative"},
-      {"a/b", 1, "\"a/b\" cannot be the directory name of a config-tarn"},
+      {"vm-config-1", "", 10, "A config-tarn named vm-config-1 already exists in gold"},
+      {"big", "", 2097153, "The size 2097153 MB is above the largest tarn size 2097152 MB of gold"},
+      {"neg", "", -1, "The size of a config-tarn cannot be negative"},
+      {"a/b", "", 1, "\"a/b\" cannot be the directory name of a config-tarn"},
+      {"nul", std::string("line\0rest", 9), 1,
+       unkeepable + "holds a NUL byte, which the host cannot keep"},
+      {"latin1", "caf\xe9", 1, unkeepable + "is not valid UTF-8, which the host cannot keep"},
   };
+  const std::string before = HyraSim::ExportScenario();
   for (const Case& c : cases) {
-    EXPECT_EQ(MessageOf([&] { gold->CreateConfigTarn(c.name, "", c.size, "", path, "", false); }),
-              c.message);
+    EXPECT_EQ(
+        MessageOf([&] { gold->CreateConfigTarn(c.name, c.policy, c.size, "", path, "", false); }),
+        c.message);
   }
   EXPECT_EQ(path, "untouched");
+  EXPECT_EQ(HyraSim::ExportScenario(), before);
   EXPECT_EQ(MessageOf([&] { gold->MountConfigTarn("", "", "", false); }),
             "Either a config-tarn name or UUID is needed");
   EXPECT_EQ(MessageOf([&] { gold->MountConfigTarn("", SimTest::kGoldTarn, "", false); }),

@@ -6,24 +6,17 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "SimTest.h"
+#include "simworld/Scenario.h"
 
 namespace {
 
 using WorldFile = SimTest::FreshWorld;
-
-void Edit(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-      << sql << ": " << (error ? error : "");
-  sqlite3_free(error);
-  EXPECT_GT(sqlite3_changes(db), 0) << sql;
-  sqlite3_close(db);
-}
 
 unsigned ModeOf(const std::string& path) {
   struct stat info {};
@@ -31,40 +24,150 @@ unsigned ModeOf(const std::string& path) {
   return info.st_mode & 07777;
 }
 
-TEST_F(WorldFile, EditedRowsAreRefusedNamingTheRowAndTheColumn) {
-  const std::string tarn = std::string("tarn ") + SimTest::kGoldTarn + " (table tarn) has ";
-  const struct {
-    std::string sql, refusal;
-  } cases[] = {
-      {std::string("UPDATE tarn SET block_size = 0 WHERE uuid = '") + SimTest::kGoldTarn + "'",
-       tarn + "block_size 0, and it must be between 1 and 9223372036854775807"},
-      {std::string("UPDATE tarn SET logical_size_mb = -1 WHERE uuid = '") + SimTest::kGoldTarn +
-           "'",
-       tarn + "logical_size_mb -1, and it must be between 0 and"},
-      {std::string("UPDATE tarn SET accessibility = 'open' WHERE uuid = '") + SimTest::kGoldTarn +
-           "'",
-       tarn + "accessibility \"open\", and it must be a whole number"},
-      {"UPDATE daemon SET running = 'x'",
-       "the world's daemon (table daemon) has running \"x\", and it must be a whole number"},
-      {"UPDATE daemon SET fault_injection = 2",
-       "has fault_injection 2, and it must be between 0 and 1"},
-      {"UPDATE daemon SET unbind_period = 4294967296",
-       "has unbind_period 4294967296, and it must be between 0 and 2147483647"},
-      {"UPDATE daemon SET log_level = 2.5", "has log_level \"2.5\", and it must be a whole number"},
-      {"UPDATE endpoint SET type = 9", "(table endpoint) has type 9, and it must be between"},
-      {"UPDATE mount SET id = 'not-a-container-id'",
-       "has id \"not-a-container-id\", which is not a valid container id"},
-      {"UPDATE provider_array SET priority = 2147483648",
-       "has priority 2147483648, and it must be between -2147483648 and 2147483647"},
+// Every column of every table a reader reads, damaged in turn in a copy of a
+// world with rows in all of them: a missing value, a value of the wrong
+// kind, and one outside the column's range, each refused naming the table
+// and the column rather than read as an empty or invented value.
+TEST_F(WorldFile, EveryDamagedColumnIsRefusedNamingItsTableAndColumn) {
+  nlohmann::ordered_json world = nlohmann::ordered_json::parse(HyraSim::DemoScenario());
+  world["daemon"]["faultInjection"]["rules"] = {{{"operation", "*"}, {"fault", "F"}}};
+  world["daemon"]["activations"] = {{{"arrayId", "array-a"}, {"provider", "vp1"}}};
+  world["daemon"]["providerFaults"] = {
+      {{"provider", "vp1"}, {"status", "offline"}, {"arrays", {{{"arrayId", "array-a"}}}}}};
+  world["host"]["kiroContext"] = "zm-1";
+  HyraSim::InitScenario(world.dump());
+  HyraSim::ArmFailure("GetTarnFileSystems", {});
+
+  const std::map<std::string, std::string> outOfRange = {
+      {"daemon.running", "2"},
+      {"daemon.log_level", "3"},
+      {"daemon.dump_requests", "-1"},
+      {"daemon.unbind_period", "2147483648"},
+      {"daemon.fault_injection", "2"},
+      {"daemon.space_efficiency", "-1"},
+      {"fault_rule.frequency", "2147483648"},
+      {"fault_rule.time", "-2147483649"},
+      {"activation.active", "2"},
+      {"provider_fault.status", "'broken'"},
+      {"provider_fault_array.fault_pos", "99"},
+      {"provider_fault_array.is_active", "2"},
+      {"storage_array.name", "CAST(X'C0AF' AS TEXT)"},
+      {"endpoint.array_pos", "99"},
+      {"endpoint.type", "3"},
+      {"endpoint.accessible", "2"},
+      {"endpoint.configured", "2"},
+      {"endpoint_address.array_pos", "99"},
+      {"endpoint_address.endpoint_pos", "99"},
+      {"container.id", "'not-a-container-id'"},
+      {"container.max_tarn_size_mb", "-1"},
+      {"container.id_key", "'6F1C2F4E8D3B4C1A9E2F0A1B2C3D4E5F'"},
+      {"container_array.container_pos", "99"},
+      {"tarn.container_pos", "99"},
+      {"tarn.logical_size_mb", "-1"},
+      {"tarn.committed_size_mb", "-1"},
+      {"tarn.unshared_size_mb", "-1"},
+      {"tarn.block_size", "0"},
+      {"tarn.accessibility", "2147483648"},
+      {"tarn.config_mounted", "2"},
+      {"tarn.uuid_key", "'0C9E2D1A-3B4F-4A5E-8F70-112233445566'"},
+      {"tarn_metadata.tarn_pos", "99"},
+      {"tarn_metadata.value", "CAST(X'610062' AS TEXT)"},
+      {"provider.name", "CAST(X'FF' AS TEXT)"},
+      {"provider_array.provider_pos", "99"},
+      {"provider_array.is_active", "2"},
+      {"provider_array.priority", "2147483648"},
+      {"mount.id", "'not-a-container-id'"},
+      {"mount.id_key", "'gold'"},
+      {"mount_array.mount_pos", "99"},
+      {"failure.operation", "'NoSuchOperation'"},
+      {"failure.after", "-1"},
+      {"failure.times", "0"},
+      {"failure.answer_null", "2"},
   };
-  for (const auto& c : cases) {
-    HyraSim::InitDemo();
-    Edit(Path("world.db"), c.sql);
-    const TestSupport::Outcome shown = Hyrasim({"show"});
-    EXPECT_EQ(shown.status, 1) << c.sql;
-    EXPECT_NE(shown.err.find(c.refusal), std::string::npos) << c.sql << "\n" << shown.err;
-    EXPECT_EQ(shown.out, "") << c.sql;
+  const std::set<std::string> nullable = {"tarn.unshared_size_mb", "tarn.storage_profile",
+                                          "tarn.config_name", "host.kiro_context"};
+
+  // Copies start from a world that is one file, without its logs.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(WorldPath().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, ("VACUUM INTO '" + Path("whole.db") + "'").c_str(), nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  struct Damage {
+    std::string table, column, value;
+  };
+  std::vector<Damage> damages;
+  std::set<std::string> ranged;
+  sqlite3_stmt* columns = nullptr;
+  // Every table but the layout and the journal, which the world is not read from.
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT m.name, c.name, c.type, c.pk, (SELECT count(*) FROM"
+                               " pragma_table_info(m.name) WHERE pk > 0) FROM sqlite_schema m,"
+                               " pragma_table_info(m.name) c WHERE m.type = 'table'"
+                               " AND m.name NOT IN ('layout', 'journal')",
+                               -1, &columns, nullptr),
+            SQLITE_OK);
+  while (sqlite3_step(columns) == SQLITE_ROW) {
+    const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(columns, 0));
+    const std::string column = reinterpret_cast<const char*>(sqlite3_column_text(columns, 1));
+    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(columns, 2));
+    // The rowid itself cannot hold anything but a whole number.
+    if (sqlite3_column_int(columns, 3) > 0 && sqlite3_column_int(columns, 4) == 1 &&
+        type == "INTEGER")
+      continue;
+    const std::string name = table + "." + column;
+    if (nullable.count(name) == 0) damages.push_back({table, column, "NULL"});
+    damages.push_back({table, column, type == "INTEGER" ? "'x'" : "7"});
+    const auto range = outOfRange.find(name);
+    if (range != outOfRange.end()) {
+      damages.push_back({table, column, range->second});
+      ranged.insert(name);
+    }
   }
+  sqlite3_finalize(columns);
+  sqlite3_close(db);
+  EXPECT_EQ(ranged.size(), outOfRange.size()) << "every out-of-range value names a column";
+  EXPECT_GT(damages.size(), 120u);
+
+  // A world is the user's own, kept in WAL mode; a copy keeps both.
+  ASSERT_EQ(chmod(Path("whole.db").c_str(), 0600), 0);
+  sqlite3* whole = nullptr;
+  ASSERT_EQ(sqlite3_open(Path("whole.db").c_str(), &whole), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(whole, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(whole);
+  for (size_t i = 0; i < damages.size(); ++i) {
+    const Damage& d = damages[i];
+    const std::string what = d.table + "." + d.column + " = " + d.value;
+    // A new file each time, never one this process still has open.
+    const std::string copy = Path("damaged-" + std::to_string(i) + ".db");
+    std::filesystem::copy_file(Path("whole.db"), copy);
+    ASSERT_EQ(TestSupport::DamageWorld(copy, d.table, d.column, d.value), "") << what;
+    setenv("HYRA_SIM_DB", copy.c_str(), 1);
+    try {
+      if (d.table == "failure") {
+        HyraSim::ArmedFailures();
+      } else {
+        HyraSim::ExportScenario();
+      }
+      ADD_FAILURE() << "read despite " << what;
+    } catch (const HyraSim::WorldError& e) {
+      const std::string said = e.what();
+      EXPECT_NE(said.find("(table " + d.table + ") has " + d.column + " "), std::string::npos)
+          << what << "\n" << said;
+    }
+    for (const char* file : {"", "-wal", "-shm"}) std::filesystem::remove(copy + file);
+  }
+
+  // hyrasim show says so, and shows nothing.
+  std::filesystem::copy_file(Path("whole.db"), Path("shown.db"));
+  ASSERT_EQ(TestSupport::DamageWorld(Path("shown.db"), "provider", "url", "NULL"), "");
+  const TestSupport::Outcome shown = HyrasimAt(Path("shown.db"), {"show"});
+  EXPECT_EQ(shown.status, 1);
+  EXPECT_NE(shown.err.find("the world's provider vp1 (table provider) has url NULL, and it must be "
+                           "a text"),
+            std::string::npos)
+      << shown.err;
+  EXPECT_EQ(shown.out, "");
 }
 
 TEST_F(WorldFile, LinksWhereTheWorldOrItsLogsGoAreNeverFollowed) {

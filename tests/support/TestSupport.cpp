@@ -1,6 +1,7 @@
 #include "testsupport/TestSupport.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
+#include <algorithm>
 
 namespace TestSupport {
 
@@ -84,6 +88,77 @@ pid_t TempWorldTest::Start(const std::vector<std::string>& argv, const std::stri
 
 Outcome TempWorldTest::Finish(pid_t pid, const std::string& tag) const {
   return TestSupport::Finish(pid, Path(tag + ".out"), Path(tag + ".err"));
+}
+
+namespace {
+
+// The table's definition without types, NOT NULL or CHECK: only its key,
+// which the rows as stored depend on.
+std::string LooseDefinition(sqlite3* db, const std::string& table) {
+  sqlite3_stmt* info = nullptr;
+  sqlite3_prepare_v2(db, ("PRAGMA table_info(" + table + ")").c_str(), -1, &info, nullptr);
+  struct Column {
+    std::string name, type;
+    int pk;
+  };
+  std::vector<Column> columns;
+  while (sqlite3_step(info) == SQLITE_ROW) {
+    columns.push_back({reinterpret_cast<const char*>(sqlite3_column_text(info, 1)),
+                       reinterpret_cast<const char*>(sqlite3_column_text(info, 2)),
+                       sqlite3_column_int(info, 5)});
+  }
+  sqlite3_finalize(info);
+  std::vector<std::pair<int, std::string> > key;
+  for (const Column& c : columns) {
+    if (c.pk > 0) key.emplace_back(c.pk, c.name);
+  }
+  std::sort(key.begin(), key.end());
+  // A lone INTEGER key is the rowid itself, which must stay so.
+  const bool rowid = key.size() == 1 && std::any_of(columns.begin(), columns.end(), [](const Column& c) {
+                       return c.pk > 0 && c.type == "INTEGER";
+                     });
+  std::string sql = "CREATE TABLE " + table + "(";
+  for (size_t i = 0; i < columns.size(); ++i) {
+    sql += (i > 0 ? ", " : "") + columns[i].name;
+    if (rowid && columns[i].pk > 0) sql += " INTEGER PRIMARY KEY";
+  }
+  if (!key.empty() && !rowid) {
+    sql += ", PRIMARY KEY(";
+    for (size_t i = 0; i < key.size(); ++i) sql += (i > 0 ? ", " : "") + key[i].second;
+    sql += ")";
+  }
+  return sql + ")";
+}
+
+std::string Exec(sqlite3* db, const std::string& sql) {
+  char* error = nullptr;
+  std::string text;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    text = error != nullptr ? error : "failed";
+  }
+  sqlite3_free(error);
+  return text;
+}
+
+}  // namespace
+
+std::string DamageWorld(const std::string& path, const std::string& table,
+                        const std::string& column, const std::string& value) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  // A test's copy needs no safety against a crash of the machine.
+  std::string error = Exec(db, "PRAGMA synchronous = OFF; PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '" +
+                                   LooseDefinition(db, table) + "' WHERE type = 'table' AND name = '" +
+                                   table + "'; PRAGMA writable_schema = OFF");
+  sqlite3_close(db);
+  if (!error.empty()) return error;
+  // A new connection reads the loosened definition.
+  sqlite3_open(path.c_str(), &db);
+  error = Exec(db, "PRAGMA synchronous = OFF; UPDATE " + table + " SET " + column + " = " + value +
+                       " WHERE rowid = (SELECT min(rowid) FROM " + table + ")");
+  if (error.empty() && sqlite3_changes(db) != 1) error = "no row changed";
+  sqlite3_close(db);
+  return error;
 }
 
 }  // namespace TestSupport

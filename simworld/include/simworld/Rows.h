@@ -61,6 +61,7 @@ void ForEachExportedContainer(sqlite3* db, const std::function<void(const Contai
 struct TarnRow {
   int64_t pos = 0;
   Tarn tarn;
+  int64_t containerPos = 0;
 };
 std::optional<TarnRow> FindTarnIn(sqlite3* db, int64_t containerPos, const std::string& uuid);
 std::optional<TarnRow> FindConfigTarnIn(sqlite3* db, int64_t containerPos, const std::string& name);

@@ -25,6 +25,14 @@ class WorldError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A text the host cannot keep whole and give back (a NUL byte, bytes that
+// are not UTF-8), refused before anything is stored: the call that gave it
+// is refused as a whole. The text names the field.
+class UnkeepableText : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
 // The database path in use.
 std::string DatabasePath();
 

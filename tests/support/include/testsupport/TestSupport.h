@@ -31,6 +31,13 @@ Outcome Finish(pid_t pid, const std::string& outPath, const std::string& errPath
 
 std::string ReadText(const std::string& path);
 
+// Sets column of the first row of table, in the world database at path, to
+// value (an SQL expression), past every rule of the table's definition, as
+// anyone who can write the file could: the definition is loosened first.
+// Answers SQLite's error text, empty when the row was changed.
+std::string DamageWorld(const std::string& path, const std::string& table,
+                        const std::string& column, const std::string& value);
+
 // The fixture every test that touches a world derives from: a fresh temporary
 // directory, HYRA_SIM_DB naming world.db in it (created by the derived
 // fixture or the test), and all of it removed afterwards. Without it a test
