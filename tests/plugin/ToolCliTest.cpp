@@ -105,7 +105,7 @@ TEST_F(CliTest, AWorldThatCannotBeUsedEndsEveryCommandAndTheHostSaysWhyOnce) {
     const char* cause;
   } cases[] = {
       {"truncated", demo.substr(0, demo.size() / 2 + 100), "malformed"},
-      {"random bytes", std::string(4096, '\x5a'), "file is not a database"},
+      {"random bytes", std::string(4096, '\x5a'), "it is not an SQLite database"},
       {"foreign", "", "it holds no Hyra world"},
   };
   const std::string failure = "hyracli: Cannot register plug-in " + std::string(PLUGIN_PATH) +

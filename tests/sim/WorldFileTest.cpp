@@ -118,12 +118,15 @@ TEST_F(WorldFile, SharedDirectoriesMustBeStickyAndHoldOnlyTheUsersOwnWorld) {
 
 TEST_F(WorldFile, AWorldOpenToOthersIsTightenedAndSaidSoOnce) {
   ASSERT_EQ(chmod(Path("world.db").c_str(), 0644), 0);
-  const TestSupport::Outcome shown = Hyrasim({"show"});
+  // Only a writer changes the world's files.
+  EXPECT_EQ(Hyrasim({"show"}).err, "");
+  EXPECT_EQ(ModeOf(Path("world.db")), 0644u);
+  const TestSupport::Outcome shown = Hyrasim({"daemon", "start"});
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.err, "hyrasim: the world database file " + Path("world.db") +
                            " was open to others (mode 0644); its mode is now 0600\n");
   EXPECT_EQ(ModeOf(Path("world.db")), 0600u);
-  EXPECT_EQ(Hyrasim({"show"}).err, "");
+  EXPECT_EQ(Hyrasim({"daemon", "start"}).err, "");
 }
 
 TEST_F(WorldFile, FilesThatAreNoWorldSayTheWayOut) {
@@ -163,7 +166,7 @@ TEST_F(WorldFile, AWorldTheUserMayOnlyReadIsShownWithOrWithoutItsLogs) {
   if (geteuid() == 0) {
     user = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     ASSERT_EQ(chmod(directory_.c_str(), 0711), 0);
-    for (const std::string& file : {kept, world, world + "-wal", world + "-shm"}) {
+    for (const std::string& file : {kept, world, world + "-wal", world + "-shm", world + ".lock"}) {
       ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0) << file;
     }
   }

@@ -59,12 +59,11 @@ TEST_F(StressTest, ALockedDatabaseEndsEveryWaitWithTheWorldIsBusy) {
   {
     ExclusiveHolder holder(world_);
     ASSERT_TRUE(holder.held());
-    // The daemon library cannot be opened while the tree is built; the cause
-    // is said once.
+    // Reads go on (the tree is built); the first change waits and fails,
+    // saying why once.
     const Outcome add = Run(Tarn({"kiroprovider", "add", "-v", "late", "-U", "https://x.test"}));
-    EXPECT_EQ(add.status, 3);
+    EXPECT_EQ(add.status, 1);
     EXPECT_EQ(Occurrences(add.err, kBusy), 1u) << add.err;
-    EXPECT_NE(add.err.find("Unable to initialize tarnLib"), std::string::npos) << add.err;
 
     const Outcome stop = Run({HYRASIM_PATH, "daemon", "stop"});
     EXPECT_NE(stop.status, 0);

@@ -18,6 +18,7 @@
 #include "OskCtl/Lib.h"
 #include "PluginTestSupport.h"
 #include "SweepTable.h"
+#include "simworld/Operation.h"
 #include "tarnlib/TarnLibSim.h"
 
 namespace PluginTest {
@@ -45,6 +46,8 @@ std::string Output(const char* command) {
 }
 
 std::vector<CallPoint> Journal() {
+  // The calls of this process that changed nothing are still in its memory.
+  HyraSim::FlushJournal();
   return Sweep::CallPoints(json::parse(Output("'" HYRASIM_PATH "' journal --json")));
 }
 void ClearJournal() { Output("'" HYRASIM_PATH "' journal --clear"); }
