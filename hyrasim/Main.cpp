@@ -1,11 +1,15 @@
 // hyrasim: sets up, shows and steers the simulated Hyra host that the stand-in
 // host libraries run on.
 #include <charconv>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ScenarioFile.h"
+#include "TerminalText.h"
 #include "WorldText.h"
 #include "simworld/Scenario.h"
 #include "simworld/World.h"
@@ -36,6 +40,18 @@ Commands:
                           refused, failed or nothing)
   journal --clear         empty the journal
   help                    print this text
+
+The host calls of a process that changed nothing are written to the journal
+at its end, and only if the world can be written at once: on a world this
+user may only read, with the disk full, or while another process holds the
+world's write lock, they are left out, and nothing says so. A process that
+changes the world writes them with its change, in the order of the calls.
+
+show and journal print control characters (but the line feed) and bytes that
+are not UTF-8 as a backslash and three octal digits (ESC is \033); --json
+output is JSON, which escapes them itself. show and journal only read: they
+never create or change the world's files (where no world file exists at all,
+the first use of any command creates the demo world).
 )";
 
 // A command line hyrasim cannot follow; reported with a hint at the usage.
@@ -78,8 +94,10 @@ int Show(const Args& args) {
   if (json) {
     std::cout << scenario;
   } else {
-    HyraSim::PrintWorld(std::cout, HyraSim::DatabasePath(), HyraSim::ReadScenario(scenario),
+    std::ostringstream text;
+    HyraSim::PrintWorld(text, HyraSim::DatabasePath(), HyraSim::ReadScenario(scenario),
                         HyraSim::ArmedFailures());
+    std::cout << HyraSimTool::TerminalSafe(text.str());
   }
   return 0;
 }
@@ -139,14 +157,22 @@ int Fail(const Args& args) {
 int Journal(const Args& args) {
   const bool json = args.size() == 1 && args[0] == "--json";
   const bool clear = args.size() == 1 && args[0] == "--clear";
-  Expect(args.empty() || json || clear, "journal takes only --json or --clear");
+  const bool help = args.size() == 1 && (args[0] == "--help" || args[0] == "-h");
+  Expect(args.empty() || json || clear || help, "journal takes only --json or --clear");
+  if (help) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (clear) {
     HyraSim::ClearJournal();
     std::cout << "The journal is empty.\n";
     return 0;
   }
   HyraSim::ReadWorldOnly();
-  HyraSim::PrintJournal(std::cout, HyraSim::ReadJournal(), json);
+  std::ostringstream text;
+  HyraSim::PrintJournal(text, HyraSim::ReadJournal(), json);
+  // JSON escapes control characters itself.
+  std::cout << (json ? text.str() : HyraSimTool::TerminalSafe(text.str()));
   return 0;
 }
 
@@ -171,7 +197,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    return Run(argv[1], Args(argv + 2, argv + argc));
+    const int status = Run(argv[1], Args(argv + 2, argv + argc));
+    if (!std::cout.flush()) {
+      // What could not be written is lost: never reported as success.
+      std::cerr << "hyrasim: cannot write the output: "
+                << (errno != 0 ? std::strerror(errno) : "write error") << "\n";
+      return 1;
+    }
+    return status;
   } catch (const UsageError& e) {
     std::cerr << "hyrasim: " << e.text << "\nRun hyrasim help for the usage.\n";
     return 2;

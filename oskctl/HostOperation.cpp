@@ -27,7 +27,9 @@ bool RunHostOperation(HyraSim::HostOp operation, HyraSim::Access access, const H
   // Outside a session the call is a session of its own.
   const HyraSim::HostSession call;
   try {
-    HyraSim::TakeHostLock();
+    // A reader makes no lock file (where there is none, nobody has written
+    // the world since it was made); a writer does.
+    HyraSim::TakeHostLock(access == HyraSim::Access::kWrite);
     injection = HyraSim::RunOperation(HyraSim::NameOf(operation), access, args, body);
   } catch (const HyraSim::UnkeepableText& e) {
     ThrowHostError(std::string("The host refuses the call: ") + e.what());
@@ -41,7 +43,7 @@ bool CountHostCall(HyraSim::HostOp operation, const HyraSim::CallArgs& args) {
   HyraSim::Injection injection;
   const HyraSim::HostSession call;
   try {
-    HyraSim::TakeHostLock();
+    HyraSim::TakeHostLock(false);
     injection = HyraSim::CountCall(HyraSim::NameOf(operation), args);
   } catch (const HyraSim::WorldError& e) {
     ThrowHostError(std::string("The host cannot reach its storage state: ") + e.what());

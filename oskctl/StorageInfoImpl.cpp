@@ -89,6 +89,11 @@ HostCtl::Storage::TarnFileSystem* StorageInfoImpl::AddTarnFileSystem(
                             ThrowHostError("Cannot mount the container " + name + ": \"" + id +
                                            "\" is not a container id");
                           }
+                          // The world may have been replaced since the caller looked.
+                          if (!HyraSim::FindContainerOf(db, *normalId)) {
+                            ThrowHostError("Cannot mount the container " + name +
+                                           ": no container with id " + id + " is on the host");
+                          }
                           if (const auto named = HyraSim::FindMountNamed(db, name)) {
                             // The same container under the same name is already what was
                             // asked for (another process may have mounted it a moment ago).

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the benchmarks need
-# (run as root): the native ones, clang's libFuzzer for the fuzz targets, and
+# (run as root): the native ones (file for CPack's shared-library scan),
+# clang's libFuzzer and sanitizer runtimes for the fuzz targets, and
 # the i386 ones for the 32-bit build the plug-in ships for (nlohmann-json is
 # header-only and architecture-independent, so one copy serves both).
 #
@@ -13,9 +14,10 @@ demo=false
 packages=(build-essential cmake libboost-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   libbenchmark-dev)
 $demo || packages+=(dpkg-dev bash-completion mandoc zsh fish
+  file
   hyperfine sqlite3 time
   python3 libxml2-utils
-  clang-14 libfuzzer-14-dev
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
   g++-multilib libsqlite3-dev:i386 libgtest-dev:i386 libgmock-dev:i386 libboost-dev:i386)
 missing=()
 for p in "${packages[@]}"; do

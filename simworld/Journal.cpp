@@ -49,6 +49,8 @@ void RecordCall(sqlite3* db, const std::string& operation, const std::vector<std
 }
 
 std::vector<JournalEntry> ReadJournal() {
+  // With this process's own calls, where they can be written.
+  FlushJournal();
   std::vector<JournalEntry> entries;
   WithDatabase(false, true, [&](sqlite3* db) {
     Statement row(db, "SELECT seq, operation, args, outcome, message FROM journal ORDER BY seq");

@@ -1,9 +1,13 @@
 #include "simworld/Operation.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <optional>
 
 #include "Connection.h"
 #include "Schema.h"
+#include "simworld/HostLock.h"
 #include "simworld/Journal.h"
 #include "simworld/Scenario.h"
 
@@ -14,25 +18,89 @@ namespace {
 // checked once. Guarded by the world lock.
 sqlite3* checkedDb = nullptr;
 
-// The opened database, holding a world: the first use of an empty database
-// puts the demo world into it. Needs the world lock.
-sqlite3* ReadyDatabase(bool ensureWorld) {
+// Journal rows of calls that changed nothing, kept until the process next
+// writes to the world anyway (or ends), in the order of the calls, for the
+// connection they were made on. Guarded by the world lock.
+struct PendingCall {
+  std::string operation;
+  CallArgs args;
+  const char* outcome;
+  std::string message;
+};
+std::vector<PendingCall> pending;
+sqlite3* pendingDb = nullptr;
+
+void Remember(sqlite3* db, const std::string& operation, const CallArgs& args,
+              const char* outcome, const std::string& message) {
+  if (pendingDb != db) pending.clear();
+  pendingDb = db;
+  pending.push_back({operation, args, outcome, message});
+}
+
+// Writes the kept rows inside the caller's write transaction.
+void WritePending(sqlite3* db) {
+  if (pendingDb != db) pending.clear();
+  for (const PendingCall& call : pending) {
+    RecordCall(db, call.operation, call.args, call.outcome, call.message);
+  }
+}
+
+// The kept rows, written only if the write lock can be had at once: a run
+// that changed nothing never waits for, or fails on, a world it cannot write.
+void FlushPending(sqlite3* db, bool readOnly) noexcept {
+  if (pendingDb != db || pending.empty()) return;
+  if (!readOnly) {
+    try {
+      const HostSession session;
+      if (TryHostLock()) {
+        Transaction transaction(db, true, false);
+        WritePending(db);
+        transaction.Commit();
+      }
+    } catch (...) {
+      // Left out, as hyrasim journal --help says.
+    }
+  }
+  pending.clear();
+}
+
+// The opened database, holding a world: the first use of a database this
+// process created puts the demo world into it, as does a writer's first use
+// of an empty one. Needs the world lock.
+sqlite3* ReadyDatabase(bool ensureWorld, bool writer) {
+  static const bool registered = (BeforeClosing(&FlushPending), true);
+  (void)registered;
+  // Whoever makes the world file holds the host lock until the world is in
+  // it, so that another process finding it empty can wait for it.
+  std::optional<HostSession> session;
+  struct stat info;
+  if (ensureWorld && lstat(DatabasePath().c_str(), &info) != 0 && errno == ENOENT) {
+    session.emplace();
+    TakeHostLock();
+  }
   const OpenedDatabase opened = OpenDatabase(&RefuseForeignDatabase);
   if (opened.fresh) checkedDb = nullptr;
+  if (writer && opened.readOnly) {
+    throw WorldError("cannot change the world database " + DatabasePath() +
+                     ", which this user may only read: Permission denied");
+  }
   if (ensureWorld && checkedDb != opened.db) {
-    // A world of this layout needs no transaction; an empty one is filled
-    // under the write lock, so that two processes never both fill it.
+    // A world of this layout needs no transaction.
     if (!HasWorld(opened.db)) {
-      if (opened.readOnly) {
-        throw WorldError("the world database " + DatabasePath() +
-                         " holds no world yet, and it is open for reading only; run hyrasim init");
+      if (!session) {
+        session.emplace();
+        TakeHostLock(writer || opened.created);
       }
-      Transaction transaction(opened.db, true);
       if (!HasWorld(opened.db)) {
+        if (opened.readOnly || !(writer || opened.created)) {
+          throw WorldError("the world database " + DatabasePath() +
+                           " is empty: it holds no world yet; run hyrasim init");
+        }
+        Transaction transaction(opened.db, true);
         CreateSchema(opened.db);
         SaveWorld(opened.db, ReadScenario(DemoScenario()));
+        transaction.Commit();
       }
-      transaction.Commit();
     }
     checkedDb = opened.db;
   }
@@ -50,6 +118,39 @@ std::string CurrentExceptionText() {
   }
 }
 
+bool Armed(sqlite3* db, const std::string& operation) {
+  Statement row(db, "SELECT 1 FROM failure WHERE operation = ?");
+  row.Bind(1, operation);
+  return row.Step();
+}
+
+// A read with nothing armed for it: run in a read transaction, its journal
+// row kept for later. Answers false, having done nothing, when an arming
+// must be counted (a change).
+bool RunRead(const std::string& operation, const CallArgs& args,
+             const std::function<void(sqlite3*)>& body) {
+  const auto lock = LockWorld();
+  sqlite3* db = ReadyDatabase(true, false);
+  Transaction transaction(db, false);
+  if (Armed(db, operation)) return false;
+  if (body) {
+    const int changesBefore = sqlite3_total_changes(db);
+    try {
+      body(db);
+    } catch (...) {
+      // A world the connection cannot read any more is no refusal.
+      if (transaction.Alive()) Remember(db, operation, args, kRefused, CurrentExceptionText());
+      throw;
+    }
+    if (sqlite3_total_changes(db) != changesBefore) {
+      throw std::logic_error(operation + " changed a read-only world");
+    }
+  }
+  transaction.Commit();
+  Remember(db, operation, args, kPassed, std::string());
+  return true;
+}
+
 }  // namespace
 
 Injection RunOperation(const std::string& operation, Access access, const CallArgs& args,
@@ -57,10 +158,16 @@ Injection RunOperation(const std::string& operation, Access access, const CallAr
   if (!IsArmableOperation(operation)) {
     throw UnknownOperation("the host operation \"" + operation + "\" is not armable");
   }
+  if (access == Access::kRead && RunRead(operation, args, body)) return {};
+  // A change (of the world, or of an arming's count): under the host lock,
+  // in one write transaction that also takes the kept journal rows.
+  const HostSession session;
+  TakeHostLock();
   const auto lock = LockWorld();
-  sqlite3* db = ReadyDatabase(true);
-  // Every call writes its journal entry, so every operation is a writer.
+  sqlite3* db = ReadyDatabase(true, true);
   Transaction transaction(db, true);
+  WritePending(db);
+  pending.clear();
   const Injection injection = ConsumeCall(db, operation);
   if (injection.fired) {
     RecordCall(db, operation, args, injection.null ? kNothing : kFailed, injection.message);
@@ -75,6 +182,9 @@ Injection RunOperation(const std::string& operation, Access access, const CallAr
     try {
       body(db);
     } catch (...) {
+      // SQLite itself may have ended the transaction (out of memory, disk
+      // full): then the cause is thrown on, and nothing is recorded.
+      if (!transaction.Alive()) throw;
       if (savepoint) savepoint->Undo();
       RecordCall(db, operation, args, kRefused, CurrentExceptionText());
       transaction.Commit();
@@ -94,10 +204,30 @@ Injection CountCall(const std::string& operation, const CallArgs& args) {
   return RunOperation(operation, Access::kRead, args, nullptr);
 }
 
-void WithDatabase(bool write, bool ensureWorld, const std::function<void(sqlite3*)>& work) {
+void RecordClosing(const std::string& operation, const CallArgs& args) {
   const auto lock = LockWorld();
-  sqlite3* db = ReadyDatabase(ensureWorld);
+  sqlite3* db = ReadyDatabase(true, false);
+  Remember(db, operation, args, kPassed, std::string());
+}
+
+void FlushJournal() noexcept {
+  const auto lock = LockWorld();
+  FlushPending(pendingDb, false);
+}
+
+void WithDatabase(bool write, bool ensureWorld, const std::function<void(sqlite3*)>& work) {
+  std::optional<HostSession> session;
+  if (write) {
+    session.emplace();
+    TakeHostLock();
+  }
+  const auto lock = LockWorld();
+  sqlite3* db = ReadyDatabase(ensureWorld, write);
   Transaction transaction(db, write);
+  if (write) {
+    WritePending(db);
+    pending.clear();
+  }
   work(db);
   transaction.Commit();
 }

@@ -43,7 +43,8 @@ extern "C" bool TarnLib_Init(int32_t flags, int32_t options) {
     ++TheCounters().initCalls;
   }
   // Opening is made seven times while a command tree is built, so it reads
-  // the daemon's running flag alone, on the connection the process keeps.
+  // the daemon's running flag alone, on the connection the process keeps,
+  // and (with nothing armed) writes nothing.
   try {
     const HyraSim::Injection injection =
         HyraSim::RunOperation("TarnLib_Init", HyraSim::Access::kRead,
@@ -68,10 +69,21 @@ extern "C" bool TarnLib_Init(int32_t flags, int32_t options) {
 }
 
 extern "C" void TarnLib_Exit(void) {
-  const std::lock_guard<std::mutex> lock(TheCounters().mutex);
-  ++TheCounters().exitCalls;
-  // An Exit without an opening has nothing to release.
-  if (TheCounters().openings > 0) --TheCounters().openings;
+  bool last = false;
+  {
+    const std::lock_guard<std::mutex> lock(TheCounters().mutex);
+    ++TheCounters().exitCalls;
+    // An Exit without an opening has nothing to release.
+    if (TheCounters().openings > 0) last = --TheCounters().openings == 0;
+  }
+  try {
+    HyraSim::RecordClosing("TarnLib_Exit", {});
+  } catch (...) {
+    // A world that cannot be read was reported by the opening.
+  }
+  // The journal of a run that changed nothing is written when its last
+  // opening closes.
+  if (last) HyraSim::FlushJournal();
 }
 
 extern "C" int64_t TarnLibSim_InitCalls(void) {

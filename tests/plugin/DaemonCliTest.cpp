@@ -30,10 +30,17 @@ TEST_F(CliTest, RefusedDaemonSettingsChangeNothing) {
             (Outcome{1, "",
                      "Invalid value for parameter time: 4294967297 is outside the range "
                      "-2147483648 to 2147483647\n"}));
-  // Nothing was sent: only openings of the daemon library reached the host.
+  // Nothing was sent: only openings of the daemon library, each with its
+  // closing, reached the host.
   const json journal = json::parse(Sim({"journal", "--json"}).out);
   EXPECT_FALSE(journal.empty());
-  for (const json& call : journal) EXPECT_EQ(call["operation"], "TarnLib_Init") << call;
+  int open = 0;
+  for (const json& call : journal) {
+    open += call["operation"] == "TarnLib_Init" ? 1 : -1;
+    EXPECT_TRUE(call["operation"] == "TarnLib_Init" || call["operation"] == "TarnLib_Exit")
+        << call;
+  }
+  EXPECT_EQ(open, 0);
   EXPECT_EQ(World()["daemon"], daemon);
 }
 

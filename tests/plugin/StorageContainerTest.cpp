@@ -170,8 +170,11 @@ TEST_F(StorageContainerTest, AddMountsAsGivenAndAnswersWhetherTheHostMounted) {
       {{}, T::kResult, {"result: true", "error: sink failed"}, mount},
   };
   const json args = {{"container-name", "silver"}, {"container-id", id}, {"array", {"b", "a"}}};
+  // The demo world, silver in it, nothing mounted.
+  json world = World();
+  world["host"]["mounted"] = json::array();
   for (const auto& c : cases) {
-    Prepare(Containers(0, {}), c.arming);
+    Prepare(world, c.arming);
     EXPECT_EQ(RunCommand(*StorageContainerAdd::New(), Args(args), c.sinkThrows), c.calls);
     EXPECT_EQ(World()["host"]["mounted"][0], c.mounted);
   }

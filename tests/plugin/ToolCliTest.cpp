@@ -48,7 +48,7 @@ TEST_F(CliTest, AWorldThatCannotBeUsedEndsEveryCommandAndTheHostSaysWhyOnce) {
   EXPECT_EQ(run.out, "");
   const std::string said = "hyrasim: cannot use the world database " + world + ": ";
   ASSERT_EQ(run.err.rfind(said, 0), 0u) << run.err;
-  EXPECT_NE(run.err.find("file is not a database"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("it is not an SQLite database"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find(said, 1), std::string::npos) << "said once: " << run.err;
   EXPECT_NE(run.err.find("hyracli: Cannot register plug-in " + std::string(PLUGIN_PATH) +
                          ": Unable to initialize tarnLib (internal/VendorProviderRemove:35)\n"),

@@ -102,16 +102,18 @@ TEST_F(Operations, AnArmingIsCountedOncePerCallAndEachCallJournaledOnce) {
     ASSERT_EQ(armed.size(), 1u) << c.first;
     EXPECT_EQ(armed[0].second.after, 0) << c.first;
     const auto journal = HyraSim::ReadJournal();
-    ASSERT_EQ(journal.size(), before + 1) << c.first;
-    EXPECT_EQ(journal.back().operation, c.first);
-    EXPECT_NE(journal.back().outcome, "failed") << c.first;
+    // An opening is journaled with its closing.
+    const size_t closings = std::string(c.first) == "TarnLib_Init" ? 1 : 0;
+    ASSERT_EQ(journal.size(), before + 1 + closings) << c.first;
+    EXPECT_EQ(journal[before].operation, c.first);
+    EXPECT_NE(journal[before].outcome, "failed") << c.first;
     try {
       c.second();
     } catch (const HostCtl::Lib::HostCtlException&) {
       // The storage-control operations fail by throwing.
     }
     EXPECT_TRUE(HyraSim::ArmedFailures().empty()) << c.first;
-    EXPECT_EQ(HyraSim::ReadJournal().back().outcome, "failed") << c.first;
+    EXPECT_EQ(HyraSim::ReadJournal()[journal.size()].outcome, "failed") << c.first;
   }
 }
 
@@ -121,12 +123,17 @@ TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) 
   ASSERT_EQ(Probe({"vp-exists", "vp1"}).out, "true\n");
   ASSERT_EQ(Probe({"vp-exists", "vp1"}).out, "error: gone\n");
   HyraSim::ArmFailure("AddTarnFileSystem", {"unused", 0, 1, true});
-  StorageInfoImpl host;
-  std::string silver = SimTest::kSilverId;
-  EXPECT_EQ(host.AddTarnFileSystem("silver", silver, {"array-a", "array-b"}, true), nullptr);
   const std::string longName = std::string(199, 'n') + "\xC3\xA9" + "tail";
-  EXPECT_FALSE(host.TarnVpExists(longName));
-  EXPECT_THROW(host.RemoveTarnFileSystem(SimTest::kSilverId), HostCtl::Lib::HostCtlException);
+  {
+    // The session holds the host lock until it ends.
+    StorageInfoImpl host;
+    std::string silver = SimTest::kSilverId;
+    EXPECT_EQ(host.AddTarnFileSystem("silver", silver, {"array-a", "array-b"}, true), nullptr);
+    EXPECT_FALSE(host.TarnVpExists(longName));
+    EXPECT_THROW(host.RemoveTarnFileSystem(SimTest::kSilverId), HostCtl::Lib::HostCtlException);
+  }
+  // This process's last read is written when it next changes the world.
+  HyraSim::FlushJournal();
 
   const TestSupport::Outcome shown = Hyrasim({"journal", "--json"});
   ASSERT_EQ(shown.status, 0);

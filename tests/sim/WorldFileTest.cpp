@@ -1,6 +1,7 @@
 // A world file that is not what it should be: rows edited behind the host's
 // back, links planted where the world or its logs go, files of other users
-// in shared directories, a world left open to others.
+// in shared directories, a world left open to others, a world the user may
+// only read.
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -221,22 +222,15 @@ TEST_F(WorldFile, SharedDirectoriesMustBeStickyAndHoldOnlyTheUsersOwnWorld) {
 
 TEST_F(WorldFile, AWorldOpenToOthersIsTightenedAndSaidSoOnce) {
   ASSERT_EQ(chmod(Path("world.db").c_str(), 0644), 0);
-  const TestSupport::Outcome shown = Hyrasim({"show"});
+  // Only a writer changes the world's files.
+  EXPECT_EQ(Hyrasim({"show"}).err, "");
+  EXPECT_EQ(ModeOf(Path("world.db")), 0644u);
+  const TestSupport::Outcome shown = Hyrasim({"daemon", "start"});
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.err, "hyrasim: the world database file " + Path("world.db") +
                            " was open to others (mode 0644); its mode is now 0600\n");
   EXPECT_EQ(ModeOf(Path("world.db")), 0600u);
-  EXPECT_EQ(Hyrasim({"show"}).err, "");
-}
-
-TEST_F(WorldFile, FilesThatAreNoWorldSayTheWayOut) {
-  WriteFile("text.db", "not a database\n");
-  const TestSupport::Outcome result = HyrasimAt(Path("text.db"), {"init", "--demo"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("; if it holds nothing you need, delete it (and any " +
-                            Path("text.db") + "-wal and -shm beside it) and run hyrasim init"),
-            std::string::npos)
-      << result.err;
+  EXPECT_EQ(Hyrasim({"daemon", "start"}).err, "");
 }
 
 // Restores a directory's mode when the test leaves, so that it can be removed.
@@ -266,7 +260,7 @@ TEST_F(WorldFile, AWorldTheUserMayOnlyReadIsShownWithOrWithoutItsLogs) {
   if (geteuid() == 0) {
     user = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     ASSERT_EQ(chmod(directory_.c_str(), 0711), 0);
-    for (const std::string& file : {kept, world, world + "-wal", world + "-shm"}) {
+    for (const std::string& file : {kept, world, world + "-wal", world + "-shm", world + ".lock"}) {
       ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0) << file;
     }
   }

@@ -38,6 +38,21 @@ class StressTest : public TestSupport::TempWorldTest {
   void ExpectEachMountedOnce(int containers);
 };
 
+// A process holding an exclusive transaction (the write lock) on the world
+// at path until the holder is destroyed.
+class ExclusiveHolder {
+ public:
+  explicit ExclusiveHolder(const std::string& path);
+  ~ExclusiveHolder();
+  ExclusiveHolder(const ExclusiveHolder&) = delete;
+  ExclusiveHolder& operator=(const ExclusiveHolder&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
 // How often part occurs in text.
 size_t Occurrences(const std::string& text, const std::string& part);
 // The containers a load's output lists.

@@ -16,6 +16,7 @@
 #include "HostCtl/Lib.h"
 #include "OskCtl/Lib.h"
 #include "SweepTable.h"
+#include "simworld/Operation.h"
 #include "tarnlib/TarnLibSim.h"
 #include "testsupport/PluginTestSupport.h"
 
@@ -43,6 +44,8 @@ Calls MakeAndRun(const std::function<CommandPtr()>& make) {
 class GroupSweep : public SimWorldTest {
  protected:
   std::vector<CallPoint> Journal() {
+    // The calls of this process that changed nothing are still in its memory.
+    HyraSim::FlushJournal();
     return Sweep::CallPoints(json::parse(Run({HYRASIM_PATH, "journal", "--json"}).out));
   }
   void ClearJournal() { Run({HYRASIM_PATH, "journal", "--clear"}); }

@@ -20,6 +20,8 @@ std::vector<CallPoint> CallPoints(const json& journal) {
   std::vector<CallPoint> points;
   for (const auto& entry : journal) {
     const std::string operation = entry.at("operation");
+    // Closing the daemon library cannot fail, so it is no call point.
+    if (operation == "TarnLib_Exit") continue;
     points.push_back({operation, ++calls[operation], entry.at("outcome")});
   }
   return points;

@@ -26,7 +26,8 @@ struct CallPoint {
   std::string Key() const { return operation + "#" + std::to_string(k); }
 };
 CallPoint ParseKey(const std::string& key);
-// The journal's entries (hyrasim journal --json) as call points, in order.
+// The journal's entries (hyrasim journal --json) as call points, in order;
+// the closings of the daemon library, which cannot fail, are none.
 std::vector<CallPoint> CallPoints(const nlohmann::json& journal);
 
 // The world before the run and after a clean run.

@@ -18,6 +18,14 @@ class WorldBusy : public WorldError {
   using WorldError::WorldError;
 };
 
+// A setting of the environment the host cannot use; the world itself is fine.
+class BadSetting : public WorldError {
+ public:
+  using WorldError::WorldError;
+};
+
+// Throws BadSetting for a HYRA_SIM_BUSY_TIMEOUT_MS that is not a whole number
+// of milliseconds from 0 to 86,400,000 (a day).
 int BusyTimeoutMs();
 
 // Throws WorldBusy for the world at path.
@@ -31,8 +39,12 @@ int BusyTimeoutMs();
 void BeginHostSession();
 void EndHostSession() noexcept;
 // Makes sure the process holds the lock, waiting at most the busy timeout;
-// throws WorldBusy or WorldError.
-void TakeHostLock();
+// throws WorldBusy or WorldError. The lock file beside the world must be a
+// regular file of the world's owner. A writer creates a missing one (given
+// to the world's owner, with its mode); a reader goes on without one.
+void TakeHostLock(bool forWrite = true);
+// Takes the lock only if that needs no wait; answers whether it is held.
+bool TryHostLock() noexcept;
 
 // One session for the scope of an object.
 class HostSession {

@@ -1,6 +1,13 @@
 // How the stand-in host libraries act on the world: each library operation is
 // one transaction that counts the call against an armed failure, does its
-// work with targeted statements, and writes one journal entry.
+// work with targeted statements, and gives one journal entry.
+//
+// A call that changes the world (or an armed failure's count) runs under the
+// host lock in a write transaction. A call that changes nothing runs in a read
+// transaction and writes nothing: its journal entry is kept in memory and
+// written with the process's next change, or at the end (FlushJournal, and
+// when the process ends) if the write lock can be had at once; otherwise it is
+// left out.
 #pragma once
 
 #include <sqlite3.h>
@@ -38,7 +45,15 @@ Injection RunOperation(const std::string& operation, Access access, const CallAr
 // from what the caller already holds.
 Injection CountCall(const std::string& operation, const CallArgs& args);
 
-// Runs work on the opened database inside one transaction. With ensureWorld
+// Keeps a journal entry for a call that cannot fail and changes nothing (the
+// closing of the daemon library).
+void RecordClosing(const std::string& operation, const CallArgs& args);
+
+// Writes the kept journal entries now if that needs no wait, else leaves
+// them out.
+void FlushJournal() noexcept;
+
+// Runs work on the opened database (a write under the host lock) inside one transaction. With ensureWorld
 // an empty database first receives the demo world.
 void WithDatabase(bool write, bool ensureWorld, const std::function<void(sqlite3*)>& work);
 
