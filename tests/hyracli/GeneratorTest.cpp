@@ -59,7 +59,13 @@ class GeneratorTest : public TestSupport::TempWorldTest {
 
 TEST_F(GeneratorTest, ManPagesReadEveryTextLiterallyWithoutWarnings) {
   const std::vector<std::string> files =
-      Hyracli::WriteManPages(root_, Dir().string(), {"2026-01-02", "9.9"});
+      Hyracli::WriteManPages(root_, Dir().string(),
+                             {"2026-01-02",
+                              "9.9",
+                              {{{{"hyracli storage sample greet --dry-run",
+                                  ".SH X\n'q\nback\\slash -x\n" + std::string(60, 'z') + " " +
+                                      std::string(60, 'w') + "\n"}}},
+                               {{{"hyracli storage sample greeting", "not its own\n"}}}}});
   ASSERT_EQ(files, (std::vector<std::string>{"hyracli.1", "hyracli-storage-sample-greet.1"}));
 
   std::string lint;
@@ -83,6 +89,14 @@ TEST_F(GeneratorTest, ManPagesReadEveryTextLiterallyWithoutWarnings) {
   EXPECT_NE(text.find("Required."), std::string::npos) << text;
   EXPECT_NE(text.find("-starts with a dash"), std::string::npos) << text;
   EXPECT_NE(text.find("9.9"), std::string::npos) << text;
+  // An example's output is shown as printed, line for line; another command's is not.
+  EXPECT_NE(text.find("$ hyracli storage sample greet --dry-run\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(".SH X\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("back\\slash -x\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(60, 'z') + " " + std::string(60, 'w') + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("not its own"), std::string::npos) << text;
 }
 
 TEST_F(GeneratorTest, ScriptsParseInEveryShellAndCompleteANewCommand) {
