@@ -3,7 +3,6 @@
 #include <boost/algorithm/string/predicate.hpp>
 #include <charconv>
 #include <cstdint>
-#include <set>
 
 #include "fendle/Text.h"
 
@@ -81,60 +80,55 @@ ArgumentParser::ArgumentParser(const boost::shared_ptr<CallSpec::InputSpec>& spe
 
 boost::shared_ptr<CallSpec::Input> ArgumentParser::Parse(
     const std::vector<std::string>& words) const {
-  boost::shared_ptr<CallSpec::Input> input = CallSpec::Input::New();
-  std::set<std::string> given;
-  for (std::size_t at = 0; at < words.size(); ++at) {
-    const std::string& word = words[at];
-    if (word == kTerminator) {
-      if (at + 1 < words.size()) throw UsageError("Unexpected argument " + Echo(words[at + 1]));
-      break;
-    }
-    boost::shared_ptr<ParameterSpec> parameter;
-    bool inlineValue = false;
-    std::string value;
-    if (word.size() > 2 && word.compare(0, 2, "--") == 0) {
-      std::string::size_type equals = word.find('=');
-      std::string name = word.substr(2, equals == std::string::npos ? equals : equals - 2);
-      if (equals != std::string::npos) {
-        inlineValue = true;
-        value = word.substr(equals + 1);
-      }
-      parameter = spec_->FindParameter(name);
-      if (!parameter) RefuseUnknown("--" + name, *spec_);
-    } else if (word.size() > 1 && word[0] == '-' && word[1] != '-') {
-      parameter = spec_->FindAlias(word.substr(1));
-      if (!parameter) RefuseUnknown(word, *spec_);
-    } else {
-      throw UsageError("Unexpected argument " + Echo(word));
-    }
+  const ParsedWords parsed = Pass(words, "", "", false);
+  if (!parsed.error.empty()) throw UsageError(parsed.error);
+  return parsed.input;
+}
 
-    const ParameterType type = parameter->GetType();
-    if (!IsList(type) && !given.insert(parameter->GetName()).second) {
-      throw UsageError("Option " + OptionName(*parameter) + " is given more than once");
+bool ArgumentParser::AsksForHelp(const std::vector<std::string>& words) const {
+  return Pass(words, "", "", true).help;
+}
+
+std::size_t ArgumentParser::Take(const std::vector<std::string>& words, std::size_t at,
+                                 std::set<std::string>& given, CallSpec::Input& input) const {
+  const std::string& word = words[at];
+  boost::shared_ptr<ParameterSpec> parameter;
+  bool inlineValue = false;
+  std::string value;
+  if (word.size() > 2 && word.compare(0, 2, "--") == 0) {
+    std::string::size_type equals = word.find('=');
+    std::string name = word.substr(2, equals == std::string::npos ? equals : equals - 2);
+    if (equals != std::string::npos) {
+      inlineValue = true;
+      value = word.substr(equals + 1);
     }
-    if (type == ParameterType::Flag) {
-      if (inlineValue) throw UsageError("Option " + OptionName(*parameter) + " takes no value");
-      input->SetFlag(parameter->GetName());
-      continue;
-    }
-    if (!inlineValue) {
-      // The next word is the value even when it starts with a dash ("-t -5").
-      if (at + 1 >= words.size()) {
-        throw UsageError("Option " + OptionName(*parameter) + " needs a value");
-      }
-      value = words[++at];
-    }
-    Store(*parameter, value, *input);
+    parameter = spec_->FindParameter(name);
+    if (!parameter) RefuseUnknown("--" + name, *spec_);
+  } else if (word.size() > 1 && word[0] == '-' && word[1] != '-') {
+    parameter = spec_->FindAlias(word.substr(1));
+    if (!parameter) RefuseUnknown(word, *spec_);
+  } else {
+    throw UsageError("Unexpected argument " + Echo(word));
   }
 
-  std::string missing;
-  for (const auto& parameter : spec_->GetParameters()) {
-    if (parameter->IsRequired() && !input->IsSet(parameter->GetName())) {
-      missing += (missing.empty() ? "" : ", ") + OptionName(*parameter);
-    }
+  const ParameterType type = parameter->GetType();
+  if (!IsList(type) && !given.insert(parameter->GetName()).second) {
+    throw UsageError("Option " + OptionName(*parameter) + " is given more than once");
   }
-  if (!missing.empty()) throw UsageError("Missing required option: " + missing);
-  return input;
+  if (type == ParameterType::Flag) {
+    if (inlineValue) throw UsageError("Option " + OptionName(*parameter) + " takes no value");
+    input.SetFlag(parameter->GetName());
+    return at;
+  }
+  if (!inlineValue) {
+    // The next word is the value even when it starts with a dash ("-t -5").
+    if (at + 1 >= words.size()) {
+      throw UsageError("Option " + OptionName(*parameter) + " needs a value");
+    }
+    value = words[++at];
+  }
+  Store(*parameter, value, input);
+  return at;
 }
 
 boost::shared_ptr<ParameterSpec> ArgumentParser::Named(const std::string& word) const {
@@ -146,63 +140,73 @@ boost::shared_ptr<ParameterSpec> ArgumentParser::Named(const std::string& word) 
   return nullptr;
 }
 
-template <typename Visit>
-std::size_t ArgumentParser::ForEachOptionWord(const std::vector<std::string>& words,
-                                              Visit visit) const {
+ParsedWords ArgumentParser::ParseWithTool(const std::vector<std::string>& words,
+                                          const std::string& toolName,
+                                          const std::string& toolAlias) const {
+  return Pass(words, toolName, toolAlias, true);
+}
+
+ParsedWords ArgumentParser::Pass(const std::vector<std::string>& words, const std::string& toolName,
+                                 const std::string& toolAlias, bool helpWords) const {
+  ParsedWords parsed;
+  const bool toolTaken = !toolName.empty() && !spec_->FindParameter(toolName);
+  const std::string toolOption = toolTaken ? "--" + toolName : "";
+  const std::string toolShort =
+      toolTaken && !toolAlias.empty() && !spec_->FindAlias(toolAlias) ? "-" + toolAlias : "";
+  const bool shortHelp = !spec_->FindAlias("h");
+  const boost::shared_ptr<CallSpec::Input> input = CallSpec::Input::New();
+  std::set<std::string> given;
   for (std::size_t at = 0; at < words.size(); ++at) {
-    if (words[at] == kTerminator) return at;
-    // The visitor answers how many words it used beyond this one.
-    const std::size_t used = visit(at);
-    if (used > 0) {
-      at += used;
+    const std::string& word = words[at];
+    if (word == kTerminator) {
+      if (at + 1 < words.size() && parsed.error.empty()) {
+        parsed.error = "Unexpected argument " + Echo(words[at + 1]);
+      }
+      break;
+    }
+    if (toolTaken && word.compare(0, toolOption.size() + 1, toolOption + "=") == 0) {
+      parsed.toolValues.push_back(word.substr(toolOption.size() + 1));
       continue;
     }
-    boost::shared_ptr<ParameterSpec> parameter = Named(words[at]);
-    if (parameter && parameter->GetType() != ParameterType::Flag) ++at;  // skip its value
-  }
-  return words.size();
-}
-
-bool ArgumentParser::AsksForHelp(const std::vector<std::string>& words) const {
-  const bool shortHelp = !spec_->FindAlias("h");
-  bool asks = false;
-  ForEachOptionWord(words, [&](std::size_t at) {
-    asks = asks || words[at] == "--help" || (shortHelp && words[at] == "-h");
-    return std::size_t{0};
-  });
-  return asks;
-}
-
-std::vector<std::string> ArgumentParser::TakeToolOption(std::vector<std::string>& words,
-                                                        const std::string& name,
-                                                        const std::string& alias) const {
-  std::vector<std::string> values;
-  if (spec_->FindParameter(name)) return values;
-  const std::string option = "--" + name;
-  const std::string shortOption = alias.empty() || spec_->FindAlias(alias) ? "" : "-" + alias;
-  std::vector<std::size_t> taken;  // indexes of the option's words and values
-  ForEachOptionWord(words, [&](std::size_t at) {
-    const std::string& word = words[at];
-    if (word.compare(0, option.size() + 1, option + "=") == 0) {
-      values.push_back(word.substr(option.size() + 1));
-      taken.push_back(at);
-      return std::size_t{0};
-    }
-    if (word == option || (!shortOption.empty() && word == shortOption)) {
+    if (toolTaken && (word == toolOption || (!toolShort.empty() && word == toolShort))) {
       if (at + 1 >= words.size() || words[at + 1] == kTerminator) {
-        throw UsageError("Option " + option + " needs a value");
+        throw UsageError("Option " + toolOption + " needs a value");
       }
-      values.push_back(words[at + 1]);
-      taken.push_back(at);
-      taken.push_back(at + 1);
-      return std::size_t{1};
+      parsed.toolValues.push_back(words[++at]);
+      continue;
     }
-    return std::size_t{0};
-  });
-  for (auto index = taken.rbegin(); index != taken.rend(); ++index) {
-    words.erase(words.begin() + static_cast<std::ptrdiff_t>(*index));
+    if (helpWords && (word == "--help" || (shortHelp && word == "-h"))) {
+      parsed.help = true;
+      continue;
+    }
+    if (parsed.error.empty()) {
+      try {
+        at = Take(words, at, given, *input);
+        continue;
+      } catch (const UsageError& e) {
+        parsed.error = e.what();
+      }
+    }
+    // Past the first error the words are only walked, for help and the tool's
+    // option: an option's value is skipped.
+    const boost::shared_ptr<ParameterSpec> parameter = Named(word);
+    if (parameter && parameter->GetType() != ParameterType::Flag) ++at;
   }
-  return values;
+  if (parsed.help) {
+    parsed.error.clear();
+    return parsed;
+  }
+  if (parsed.error.empty()) {
+    std::string missing;
+    for (const auto& parameter : spec_->GetParameters()) {
+      if (parameter->IsRequired() && !input->IsSet(parameter->GetName())) {
+        missing += (missing.empty() ? "" : ", ") + OptionName(*parameter);
+      }
+    }
+    if (!missing.empty()) parsed.error = "Missing required option: " + missing;
+  }
+  if (parsed.error.empty()) parsed.input = input;
+  return parsed;
 }
 
 void ArgumentParser::Store(const ParameterSpec& parameter, const std::string& value,

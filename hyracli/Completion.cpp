@@ -5,8 +5,8 @@
 
 #include "TreeWalk.h"
 #include "fendle/Formatter.h"
+#include "hyracli/GlobalOptions.h"
 #include "hyracli/HyraCli.h"
-#include "hyracli/ToolOptionList.h"
 
 namespace Hyracli {
 
@@ -68,26 +68,28 @@ Value ValueOf(ParameterType type) {
   }
 }
 
-Value ValueOf(ToolOptionValue value) {
+Value ValueOf(OptionValue value) {
   switch (value) {
-    case ToolOptionValue::Formatter:
+    case OptionValue::Formatter:
       return Value::Formatter;
-    case ToolOptionValue::Directory:
+    case OptionValue::Directory:
       return Value::Directory;
+    case OptionValue::File:
+      return Value::Text;
     default:
       return Value::None;
   }
 }
 
-Option ToolOptionOf(const ToolOption& option) {
+Option ToolOptionOf(const GlobalOption& option) {
   return {option.name, option.alias, ValueOf(option.value), option.help};
 }
 
 // The global options that ask for help, which every namespace and command takes too.
 std::vector<Option> HelpOptions() {
   std::vector<Option> options;
-  for (const ToolOption& option : ToolOptionList()) {
-    if (option.name == "help") options.push_back(ToolOptionOf(option));
+  for (const GlobalOption& option : kGlobalOptions) {
+    if (option.name == std::string("help")) options.push_back(ToolOptionOf(option));
   }
   return options;
 }
@@ -118,7 +120,7 @@ std::vector<Stop> StopsOf(const boost::shared_ptr<Fendle::AutoCli::NamespaceNode
   // The root takes the global options and the tool's own completion word.
   Stop& top = stops.front();
   top.options.clear();
-  for (const ToolOption& option : ToolOptionList()) top.options.push_back(ToolOptionOf(option));
+  for (const GlobalOption& option : kGlobalOptions) top.options.push_back(ToolOptionOf(option));
   if (!root->HasNamespaceNode(kCompletionWord)) {
     top.children.push_back({kCompletionWord, "Print a shell completion script."});
     Stop shells{kCompletionWord, Kind::Shells, {}, {}};

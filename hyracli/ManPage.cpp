@@ -11,9 +11,9 @@
 #include "fendle/Formatter.h"
 #include "fendle/ResultFields.h"
 #include "hyracli/Completion.h"
+#include "hyracli/GlobalOptions.h"
 #include "hyracli/HyraCli.h"
 #include "hyracli/PluginLoader.h"
-#include "hyracli/ToolOptionList.h"
 
 namespace Hyracli {
 
@@ -85,16 +85,17 @@ std::string FormatterList() {
 }
 
 void WriteGlobalOptions(std::ostream& out) {
-  for (const ToolOption& option : ToolOptionList()) {
+  for (const GlobalOption& option : kGlobalOptions) {
     out << ".TP\n\\fB\\-\\-" << Typed(option.name) << "\\fR";
-    if (!option.alias.empty()) out << ", \\fB\\-" << Typed(option.alias) << "\\fR";
-    if (option.value == ToolOptionValue::Formatter) out << " \\fIname\\fR";
-    if (option.value == ToolOptionValue::Directory) out << " \\fIdirectory\\fR";
+    if (*option.alias != '\0') out << ", \\fB\\-" << Typed(option.alias) << "\\fR";
+    if (option.value == OptionValue::Formatter) out << " \\fIname\\fR";
+    if (option.value == OptionValue::Directory) out << " \\fIdirectory\\fR";
+    if (option.value == OptionValue::File) out << " \\fIfile\\fR";
     out << "\n";
-    std::string help = option.help + ".";
+    std::string help = std::string(option.help) + ".";
     help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
     WriteText(help, out);
-    if (option.value == ToolOptionValue::Formatter) {
+    if (option.value == OptionValue::Formatter) {
       out << "One of " << FormatterList() << ".\n";
     }
   }
@@ -130,11 +131,36 @@ const ExitStatusText kExitStatuses[] = {
      "stopped)."},
 };
 
+// What a script reads on standard error when a run fails.
+void WriteDiagnostics(std::ostream& out) {
+  out << ".SH DIAGNOSTICS\n"
+         "Error texts go to standard error.\n"
+         "Under \\fB\\-\\-formatter json\\fR a failing run writes instead one JSON document on one "
+         "line:\n"
+         ".PP\n"
+         ".nf\n"
+         "{\"error\":{\"kind\":\"usage\",\"exit\":2,\"messages\":[\"...\",\"...\"]}}\n"
+         ".fi\n"
+         ".PP\n"
+         "and under \\fB\\-\\-formatter xml\\fR an XML document, "
+         "\\fB<error kind=\"usage\" exit=\"2\">\\fR holding one \\fB<message>\\fR per message.\n"
+         "The messages are the texts the plain form prints, as they are (not escaped for a "
+         "terminal).\n"
+         "The \\fBkind\\fR is one of:\n"
+         ".TP\n.B usage\nthe command line could not be run as written (exit status 2);\n"
+         ".TP\n.B command\nthe command refused or reported an error (exit status 1);\n"
+         ".TP\n.B host\nan exception left the command, such as a failed host call (exit status "
+         "1);\n"
+         ".TP\n.B unavailable\na plug-in could not be loaded or registered (exit status 3);\n"
+         ".TP\n.B output\nthe result could not be rendered or written (exit status 1).\n";
+}
+
 void WriteCommonSections(std::ostream& out) {
   out << ".SH EXIT STATUS\n";
   for (const ExitStatusText& entry : kExitStatuses) {
     out << ".TP\n.B " << entry.status << "\n" << entry.text << "\n";
   }
+  WriteDiagnostics(out);
   out << ".SH ENVIRONMENT\n"
          ".TP\n.B HYRA_SIM_DB\n"
          "The simulated host's world, an SQLite file that its first use fills with the demo "

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "testsupport/TestSupport.h"
 
@@ -69,6 +71,13 @@ TEST_F(EndToEndTest, PluginFailuresExitWithStatusThreeAndSayWhy) {
   const std::string junk =
       prefix + "Cannot load plug-in " + (Dir() / "junk/broken.plugin.so").string();
   EXPECT_EQ(Run({"--plugin-dir", Dir() / "junk"}).substr(0, junk.size()), junk);
+  // A script reads the same under json, as one document.
+  const std::string unavailable = Run({"-o", "json", "--plugin-dir", FAILING_PLUGIN_DIR, "x"});
+  ASSERT_EQ(unavailable.substr(0, 3), "3||");
+  const nlohmann::json document = nlohmann::json::parse(unavailable.substr(3));
+  EXPECT_EQ(document["error"]["kind"], "unavailable");
+  EXPECT_EQ(document["error"]["exit"], 3);
+  EXPECT_EQ(document["error"]["messages"].size(), 2u);
   // Global options are checked before any plug-in is loaded.
   EXPECT_EQ(Run({"--formatter", "yaml", "--plugin-dir", FAILING_PLUGIN_DIR}).substr(0, 4), "2||h");
 }
@@ -113,12 +122,104 @@ TEST_F(EndToEndTest, VersionsAndAnEmptyPluginDirectoryAreReported) {
   EXPECT_EQ(Run({"--version", "--plugin-dir", GOOD_PLUGIN_DIR}),
             std::string("0|hyracli ") + HYRA_VERSION +
                 "\n10-first.plugin.so (no version)\n20-second.plugin.so (no version)\n|");
+  const std::string versions = Run({"--version", "-o", "json", "--plugin-dir", GOOD_PLUGIN_DIR});
+  ASSERT_EQ(versions.substr(0, 3), "0|{");
+  EXPECT_EQ(nlohmann::json::parse(versions.substr(2, versions.size() - 3)),
+            (nlohmann::json{{"Tool", "hyracli"},
+                            {"Version", HYRA_VERSION},
+                            {"Plugins",
+                             {{{"File", "10-first.plugin.so"}, {"Version", ""}},
+                              {{"File", "20-second.plugin.so"}, {"Version", ""}}}}}));
   fs::create_directories(Dir() / "empty");
   EXPECT_EQ(Run({"--plugin-dir", Dir() / "empty", "storage", "internal"}),
             "2||hyracli: Unknown namespace or command 'internal' in 'hyracli storage'\n"
             "Run 'hyracli storage --help' for help.\n"
             "hyracli: no plug-in was loaded from " +
                 (Dir() / "empty").string() + " (plug-ins are its *.plugin.so files)\n");
+}
+
+// Output that cannot be written fails the run, in the document too.
+TEST_F(EndToEndTest, OutputThatCannotBeWrittenIsAnOutputError) {
+  const TestSupport::Outcome outcome = TempWorldTest::Run(
+      {"sh", "-c",
+       HYRACLI_BINARY " -o json --plugin-dir " GOOD_PLUGIN_DIR " storage sample hello >/dev/full"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(nlohmann::json::parse(outcome.err),
+            (nlohmann::json{
+                {"error",
+                 {{"kind", "output"},
+                  {"exit", 1},
+                  {"messages", {"hyracli: cannot write the output: No space left on device"}}}}}));
+}
+
+const char kBatch[] =
+    "# greet, then fail\n"
+    "storage sample hello\n"
+    "\n"
+    "  'storage' \"sample\" b\\ye   # a comment after the words\n"
+    "-o json storage sample hello\n"
+    "storage sample \"nope\"\n"
+    "storage sample hello \"it's\n"
+    "--plugin-dir /tmp storage sample hello\n"
+    "storage sample bye\n";
+
+TEST_F(EndToEndTest, BatchRunsLineByLineAndStopsAtTheFirstFailureUnlessToldToGoOn) {
+  std::ofstream(Dir() / "batch") << kBatch;
+  const std::string plugins = "--plugin-dir=" GOOD_PLUGIN_DIR;
+  const std::string batch = (Dir() / "batch").string();
+  // Plain: each command's output as if it ran alone, up to the failing line.
+  EXPECT_EQ(Run({plugins, "--batch", batch}),
+            "2|Hello\nBye\n\"Hello\"\n|hyracli: Unknown namespace or command 'nope' in "
+            "'hyracli storage sample'\nRun 'hyracli storage sample --help' for help.\n");
+  // Standard input works the same.
+  const TestSupport::Outcome piped = TempWorldTest::Run(
+      {"sh", "-c",
+       "printf 'storage sample hello\\n\\nstorage sample bye' | " HYRACLI_BINARY " " + plugins +
+           " --batch -"});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, "Hello\nBye\n");
+
+  // JSON Lines, every line run; the status is the first failure's.
+  const std::string all = Run({plugins, "-o", "json", "--batch", batch, "--keep-going"});
+  ASSERT_EQ(all.substr(0, 2), "2|");
+  std::istringstream lines(all.substr(2, all.rfind('|') - 2));
+  std::vector<nlohmann::json> objects;
+  for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
+  const auto error = [](int status, const std::vector<std::string>& messages) {
+    return nlohmann::json{{"kind", "usage"}, {"exit", status}, {"messages", messages}};
+  };
+  const std::vector<nlohmann::json> expected = {
+      {{"line", 2}, {"words", {"storage", "sample", "hello"}}, {"exit", 0}, {"result", "Hello"}},
+      {{"line", 4}, {"words", {"storage", "sample", "bye"}}, {"exit", 0}, {"result", "Bye"}},
+      {{"line", 5},
+       {"words", {"-o", "json", "storage", "sample", "hello"}},
+       {"exit", 0},
+       {"result", "Hello"}},
+      {{"line", 6},
+       {"words", {"storage", "sample", "nope"}},
+       {"exit", 2},
+       {"error",
+        error(2, {"hyracli: Unknown namespace or command 'nope' in 'hyracli storage sample'",
+                  "Run 'hyracli storage sample --help' for help."})}},
+      {{"line", 7},
+       {"exit", 2},
+       {"error", error(2, {"hyracli: batch line 7: the double quote at column 22 is not closed",
+                           "Run 'hyracli --help' for help."})}},
+      {{"line", 8},
+       {"words", {"--plugin-dir", "/tmp", "storage", "sample", "hello"}},
+       {"exit", 2},
+       {"error", error(2, {"hyracli: Option --plugin-dir belongs on hyracli's own command line, "
+                           "not on a line of the batch",
+                           "Run 'hyracli --help' for help."})}},
+      {{"line", 9}, {"words", {"storage", "sample", "bye"}}, {"exit", 0}, {"result", "Bye"}},
+  };
+  EXPECT_EQ(objects, expected);
+
+  EXPECT_EQ(Run({plugins, "--batch", (Dir() / "missing").string()}),
+            "2||hyracli: cannot read the batch '" + (Dir() / "missing").string() +
+                "': No such file or directory\nRun 'hyracli --help' for help.\n");
+  EXPECT_EQ(Run({"--keep-going", "storage"}),
+            "2||hyracli: Option --keep-going needs --batch\nRun 'hyracli --help' for help.\n");
 }
 
 }  // namespace

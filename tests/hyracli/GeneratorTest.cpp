@@ -11,9 +11,9 @@
 
 #include "TestCommand.h"
 #include "hyracli/Completion.h"
+#include "hyracli/GlobalOptions.h"
 #include "hyracli/HyraCli.h"
 #include "hyracli/ManPage.h"
-#include "hyracli/ToolOptionList.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -141,12 +141,14 @@ TEST_F(GeneratorTest, CompletionWordNeedsExactlyOneKnownShell) {
 // their list; it must hold what the tool takes and what its help shows.
 TEST_F(GeneratorTest, GlobalOptionListMatchesWhatTheToolTakesAndShows) {
   std::vector<std::string> listed;
-  for (const Hyracli::ToolOption& option : Hyracli::ToolOptionList()) {
-    listed.push_back("--" + option.name);
-    if (!option.alias.empty()) listed.push_back("-" + option.alias);
-    std::vector<std::string> args{"--" + option.name};
-    if (option.value == Hyracli::ToolOptionValue::Formatter) args.push_back("json");
-    if (option.value == Hyracli::ToolOptionValue::Directory) args.push_back("/tmp");
+  for (const Hyracli::GlobalOption& option : Hyracli::kGlobalOptions) {
+    listed.push_back(std::string("--") + option.name);
+    if (*option.alias) listed.push_back(std::string("-") + option.alias);
+    std::vector<std::string> args{std::string("--") + option.name};
+    if (option.value == Hyracli::OptionValue::Formatter)
+      args.push_back("json");
+    else if (option.value != Hyracli::OptionValue::None)
+      args.push_back("/tmp");
     EXPECT_NO_THROW(Hyracli::ParseGlobalOptions(args)) << option.name;
   }
   std::ostringstream help, err;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "HostCtl/Lib.h"
@@ -132,7 +133,7 @@ TEST_F(HyraCliTest, StatusAndStreamsOfEveryOutcome) {
        "2||hyracli: Unknown formatter 'yaml'; choose simple, table, json, xml, csv or keyvalue" +
            usage},
       {{"--formatter"}, "2||hyracli: Option --formatter needs a value" + usage},
-      {{"--formatter", "json", "--formatter", "table"},
+      {{"--formatter", "csv", "--formatter", "table"},
        "2||hyracli: Option --formatter is given more than once" + usage},
       {{"--verbose", "storage"}, "2||hyracli: Unknown global option '--verbose'" + usage},
   };
@@ -153,7 +154,7 @@ TEST_F(HyraCliTest, GlobalOptionsHelpWordsAndTheTerminatorWhereverUsersPutThem) 
       {{"storage", "test", "act", "-d", "--formatter"}, "0|--formatter\n|"},
       {{"storage", "test", "act", "-d", "x", "--", "--formatter", "json"},
        "2||hyracli: Unexpected argument '--formatter'" + actUsage},
-      {{"-o", "json", "storage", "test", "act", "-d", "x", "--formatter", "table"},
+      {{"-o", "csv", "storage", "test", "act", "-d", "x", "--formatter", "table"},
        "2||hyracli: Option --formatter is given more than once" + actUsage},
       {{"storage", "test", "act", "-d", "x", "--formatter", "jsno"},
        "2||hyracli: Unknown formatter 'jsno'; choose simple, table, json, xml, csv or keyvalue\n"
@@ -164,8 +165,18 @@ TEST_F(HyraCliTest, GlobalOptionsHelpWordsAndTheTerminatorWhereverUsersPutThem) 
       {{"help", "storage", "test", "act"}, std::string("0|") + kActHelp + "|"},
       {{"storage", "-h", "test"}, std::string("0|") + kTestList + "|"},
       {{"storage", "test", "help"}, std::string("0|") + kTestList + "|"},
-      // "--" ends the global options, then the command's.
+      // "--" ends the global options, then the command's; after it no word
+      // before the command is an option, help neither.
       {{"--", "storage", "test", "act", "-d", "x", "--"}, "0|x\n|"},
+      {{"--", "--help"},
+       "2||hyracli: Unknown namespace or command '--help' in 'hyracli'\nDid you mean 'help'?\n"
+       "Run 'hyracli --help' for help.\n"},
+      {{"--", "storage", "-h", "test"},
+       "2||hyracli: Unknown namespace or command '-h' in 'hyracli storage'\n"
+       "Run 'hyracli storage --help' for help.\n"},
+      {{"hlep"},
+       "2||hyracli: Unknown namespace or command 'hlep' in 'hyracli'\nDid you mean 'help'?\n"
+       "Run 'hyracli --help' for help.\n"},
       // Suggestions for a near miss; none for nonsense.
       {{"storage", "tset"},
        "2||hyracli: Unknown namespace or command 'tset' in 'hyracli storage'\n"
@@ -184,6 +195,57 @@ TEST_F(HyraCliTest, GlobalOptionsHelpWordsAndTheTerminatorWhereverUsersPutThem) 
   for (const auto& c : cases) {
     EXPECT_EQ(RunTool(root_, c.first), c.second) << testing::PrintToString(c.first);
   }
+}
+
+// Under json a failure is one document a script can parse, whatever the
+// formatter's place; xml says the same.
+TEST_F(HyraCliTest, FailuresUnderJsonAndXmlAreOneDocument) {
+  const struct {
+    Words args;
+    int status;
+    std::string kind;
+    Words messages;
+  } cases[] = {
+      {{"-o", "json", "storage", "nope"},
+       2,
+       "usage",
+       {"hyracli: Unknown namespace or command 'nope' in 'hyracli storage'",
+        "Run 'hyracli storage --help' for help."}},
+      {{"-o", "json", "--bogus"},
+       2,
+       "usage",
+       {"hyracli: Unknown global option '--bogus'", "Run 'hyracli --help' for help."}},
+      {{"storage", "test", "act", "-o", "JSON"},
+       2,
+       "usage",
+       {"hyracli: Missing required option: --do",
+        "Run 'hyracli storage test act --help' for help."}},
+      {{"storage", "test", "act", "-d", "fail", "--formatter=json"},
+       1,
+       "command",
+       {"first", "second"}},
+      {{"-o", "json", "storage", "test", "act", "-d", "err:bad \x1B[2J\xFF"},
+       1,
+       "command",
+       {"bad \x1B[2J\xEF\xBF\xBD"}},
+      {{"-o", "json", "storage", "test", "act", "-d", "half"},
+       1,
+       "host",
+       {"reported first", "hyracli: then thrown"}},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(Hyracli::Run(c.args, root_, out, err), c.status);
+    EXPECT_EQ(out.str(), "");
+    const nlohmann::json document = nlohmann::json::parse(err.str());
+    EXPECT_EQ(document,
+              (nlohmann::json{
+                  {"error", {{"kind", c.kind}, {"exit", c.status}, {"messages", c.messages}}}}))
+        << err.str();
+  }
+  EXPECT_EQ(RunTool(root_, {"-o", "xml", "storage", "test", "act", "-d", "err:a<b\n"}),
+            "1||<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<error kind=\"command\" exit=\"1\">\n"
+            "  <message>a&lt;b</message>\n</error>\n");
 }
 
 TEST_F(HyraCliTest, TextsForTheTerminalAreEscapedAndHugeErrorsCut) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <boost/shared_ptr.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,14 @@
 
 namespace Fendle {
 namespace CommandLine {
+
+// What one pass over a command's words found.
+struct ParsedWords {
+  boost::shared_ptr<CallSpec::Input> input;  // null when help is asked or error is set
+  bool help = false;                         // "--help" (or "-h") stood where an option is expected
+  std::vector<std::string> toolValues;       // the values of the tool's option, in order
+  std::string error;                         // the first usage error, when help is not asked
+};
 
 class ArgumentParser {
  public:
@@ -35,21 +44,26 @@ class ArgumentParser {
   // before it ("-v --help" names something --help) or after "--".
   bool AsksForHelp(const std::vector<std::string>& words) const;
 
-  // Removes "--name VALUE", "--name=VALUE" and "-alias VALUE" where an option
-  // is expected and answers the values, in order, for an option the tool
-  // offers beside the command's own; a command that declares the name (or the
-  // alias) itself keeps it. Throws UsageError when the value is missing.
-  std::vector<std::string> TakeToolOption(std::vector<std::string>& words, const std::string& name,
-                                          const std::string& alias) const;
+  // Parse and AsksForHelp in one pass, which also takes "--toolName VALUE",
+  // "--toolName=VALUE" and "-toolAlias VALUE" where an option is expected, for
+  // an option the tool offers beside the command's own; a command that
+  // declares the name (or the alias) itself keeps it. Help asked wins over
+  // any other error; only a tool option without its value throws UsageError.
+  ParsedWords ParseWithTool(const std::vector<std::string>& words, const std::string& toolName,
+                            const std::string& toolAlias) const;
 
  private:
-  // Calls visit(at) for each word at an option's place, up to "--"; visit
-  // answers how many of the following words it used. Answers the index of
-  // "--" or words.size().
-  template <typename Visit>
-  std::size_t ForEachOptionWord(const std::vector<std::string>& words, Visit visit) const;
+  // ParseWithTool; with helpWords false "--help" and "-h" are options like any other.
+  ParsedWords Pass(const std::vector<std::string>& words, const std::string& toolName,
+                   const std::string& toolAlias, bool helpWords) const;
+
   // The parameter a word at an option's place names, or null.
   boost::shared_ptr<CallSpec::ParameterSpec> Named(const std::string& word) const;
+
+  // Takes the option at words[at] and its value into input; answers the index
+  // of the last word used. Throws UsageError.
+  std::size_t Take(const std::vector<std::string>& words, std::size_t at,
+                   std::set<std::string>& given, CallSpec::Input& input) const;
 
   // Stores one value of parameter, converted to its type.
   void Store(const CallSpec::ParameterSpec& parameter, const std::string& value,
