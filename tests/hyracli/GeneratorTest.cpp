@@ -112,15 +112,16 @@ TEST_F(GeneratorTest, ScriptsParseInEveryShellAndCompleteANewCommand) {
   EXPECT_FALSE(Hyracli::WriteCompletionScript("tcsh", root_, unknown));
   EXPECT_EQ(unknown.str(), "");
 
-  // The command registered here completes, with its Bool option's values.
+  // The command registered here completes, with its Bool option's values; without
+  // bash-completion the script reads the line up to the cursor, as bash gives it.
   const std::string drive =
       "bash -c 'source " + (Dir() / "script.bash").string() +
-      "; COMP_WORDS=(hyracli storage sample greet --be-nice \"\"); COMP_CWORD=5;"
-      " _hyracli; echo \"${COMPREPLY[*]}\";"
-      " COMP_WORDS=(hyracli storage s); COMP_CWORD=2; _hyracli; echo \"${COMPREPLY[*]}\"'";
+      "; complete() { :; }; for COMP_LINE in \"hyracli storage sample greet --be-nice \""
+      " \"hyracli storage sample greet --be-nice=N\" \"hyracli storage s\"; do"
+      " COMP_POINT=${#COMP_LINE}; _hyracli; echo \"${COMPREPLY[*]}\"; done'";
   std::string out;
   EXPECT_EQ(Shell(drive, &out), 0);
-  EXPECT_EQ(out, "true false\nsample\n");
+  EXPECT_EQ(out, "true false yes no 1 0\nno\nsample\n");
 }
 
 TEST_F(GeneratorTest, CompletionWordNeedsExactlyOneKnownShell) {
