@@ -1,7 +1,8 @@
 # Writes the completion scripts and manual pages into OUT, laid out as under
 # share/, and the manual pages gzipped as Debian installs them into GZIPPED
 # (its man1/). Run by the build with HYRACLI, HYRASIM, MANPAGES, PLUGIN_DIR,
-# EXAMPLES, HYRASIM_PAGE, WORLD, OUT, GZIPPED, DATE and VERSION set.
+# EXAMPLES, HYRASIM_PAGE, HYRASIM_COMPLETION, WORLD, OUT, GZIPPED, DATE and
+# VERSION set.
 
 # The commands are registered only while the simulated daemon runs, so the
 # tools get a fresh demo world of their own, removed afterwards.
@@ -36,6 +37,9 @@ while(completions)
   file(MAKE_DIRECTORY ${directory})
   run(${OUT}/${file} ${HYRACLI} --plugin-dir ${PLUGIN_DIR} completion ${shell})
 endwhile()
+
+# hyrasim's words are fixed: its script is written by hand.
+configure_file(${HYRASIM_COMPLETION} ${OUT}/bash-completion/completions/hyrasim COPYONLY)
 
 # Pages of commands that are gone must not linger.
 file(REMOVE_RECURSE ${OUT}/man/man1)

@@ -89,10 +89,30 @@ expect "$work/plugins" hyracli --plugin-dir "$work/p"
 expect "$work/batch.txt" hyracli --batch "$work/b"
 expect "$work/batch.txt" hyracli "--batch=$work/b"
 expect "$work/batch.txt $work/plugins" hyracli --batch "$work/"
+# hyrasim's words, and the file of its --scenario.
+# shellcheck disable=SC1091
+source "$share/bash-completion/completions/hyrasim" || fail "hyrasim's bash script does not load"
+sim_expect() {
+  local want=$1 got
+  shift
+  COMP_WORDS=("$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _hyrasim
+  got=${COMPREPLY[*]}
+  [[ $got == "$want" ]] || fail "bash: '$*' gives '$got', not '$want'"
+}
+# The operations come from the hyrasim the shell finds: the one built beside share/.
+PATH=$share/../bin:$PATH
+sim_expect "daemon" hyrasim da
+sim_expect "start stop" hyrasim daemon ""
+sim_expect "$work/batch.txt" hyrasim init --scenario "$work/b"
+sim_expect "GetTarnVendorProviders" hyrasim fail GetTarnV
 # The scripts are what shellcheck reads without a finding.
 if command -v shellcheck >/dev/null; then
-  shellcheck -s bash "$share/bash-completion/completions/hyracli" ||
-    fail "shellcheck finds fault with the bash script"
+  shellcheck -s bash "$share/bash-completion/completions/hyracli" \
+    "$share/bash-completion/completions/hyrasim" ||
+    fail "shellcheck finds fault with the bash scripts"
 else
   fail "shellcheck is not installed"
 fi
