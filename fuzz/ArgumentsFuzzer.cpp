@@ -76,13 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     arguments.push_back(word);
   }
-  const Fendle::CommandLine::ArgumentParser parser(command->GetInputSpec());
-  if (parser.AsksForHelp(arguments)) {
-    command->GenerateHelpOutput();
-    return 0;
-  }
+  // One pass, as the tool makes it: help, the formatter among the options, the input.
   try {
-    parser.Parse(arguments);
+    const Fendle::CommandLine::ParsedWords parsed =
+        Fendle::CommandLine::ArgumentParser(command->GetInputSpec())
+            .ParseWithTool(arguments, "formatter", "o");
+    if (parsed.help) command->GenerateHelpOutput();
   } catch (const Fendle::CommandLine::UsageError&) {
   }
   return 0;

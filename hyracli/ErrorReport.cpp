@@ -11,6 +11,12 @@ namespace Hyracli {
 
 namespace {
 
+// A message in a document: the line feed that ends it in plain text is the writer's.
+std::string Bare(const std::string& message) {
+  return !message.empty() && message.back() == '\n' ? message.substr(0, message.size() - 1)
+                                                    : message;
+}
+
 const char* KindName(ErrorKind kind) {
   switch (kind) {
     case ErrorKind::kUsage:
@@ -58,10 +64,7 @@ void WriteXmlText(const std::string& text, std::ostream& out) {
 void ErrorReport::Add(ErrorKind kind, const std::string& text) {
   if (!kindSet_ || (kind_ == ErrorKind::kCommand && kind == ErrorKind::kHost)) kind_ = kind;
   kindSet_ = true;
-  std::string message = Fendle::Text::Cut(text, Fendle::Text::kMessageLimit);
-  // One message is one line or more; the line feed that ends it is the writer's.
-  if (!message.empty() && message.back() == '\n') message.pop_back();
-  messages_.push_back(message);
+  messages_.push_back(Fendle::Text::Cut(text, Fendle::Text::kMessageLimit));
 }
 
 void ErrorReport::WriteJsonObject(int status, std::ostream& out) const {
@@ -69,7 +72,9 @@ void ErrorReport::WriteJsonObject(int status, std::ostream& out) const {
       Fendle::MetaObj::MetaStruct::New("error");
   error->SetField("kind", KindName(kind_));
   error->SetField("exit", static_cast<int64_t>(status));
-  error->SetField("messages", messages_);
+  std::vector<std::string> messages;
+  for (const std::string& message : messages_) messages.push_back(Bare(message));
+  error->SetField("messages", messages);
   Fendle::Format::WriteJson(error, Fendle::Format::FormatHints(), -1, out);
 }
 
@@ -86,7 +91,7 @@ void ErrorReport::Write(int status, std::ostream& err) const {
         << "\" exit=\"" << status << "\">\n";
     for (const std::string& message : messages_) {
       err << "  <message>";
-      WriteXmlText(message, err);
+      WriteXmlText(Bare(message), err);
       err << "</message>\n";
     }
     err << "</error>\n";

@@ -565,6 +565,7 @@ int RunBatch(const GlobalOptions& tool, const LoadedTree& tree, std::ostream& ou
         CheckBatchLine(options, tool);
         if (options.formatter.empty()) options.formatter = tool.formatter;
       } catch (const UsageError& e) {
+        if (!options.formatter.empty()) errors.SetFormatter(options.formatter);
         status = ReportUsage(errors, e.what(), kTool);
       }
       if (status == kExitOk) status = RunWords(options, tree, rendering, to, errors);

@@ -77,6 +77,12 @@ pair metadata 3 true \
   "$(db meta-10k.db) $tarn virtualvolume metadata list -c c0000000-0000-4000-8000-000000000000 -u 00000000-1111-4222-8333-444444444444"
 pair init 3 "rm -f $work/init.db*" "$(db init.db) $bin/hyrasim init --scenario $work/init-10k.json" \
   "rm -f $work/init.db*" "$(db init.db) $bin/hyrasim init --scenario $work/init-1k.json"
+# 1,000 commands as 1,000 processes against the same in one batch.
+for ((i = 0; i < 1000; ++i)); do
+  echo "storage internal tarn storagecontainer checktarns -p /hyra/volumes/gold -v $gold"
+done >"$work/batch-1000"
+pair batch 1 true "export $(db demo.db); for i in \$(seq 1000); do $tarn storagecontainer checktarns -p /hyra/volumes/gold -v $gold; done" \
+  true "$(db demo.db) $bin/hyracli --batch $work/batch-1000"
 
 # Peak memory of the first load of 10,000 containers against its output.
 eval "$(fresh load-10k)"
@@ -120,6 +126,9 @@ for label, text, goal in rows:
     print(f"| {text} | {a:.3f} | {b:.4f} | {wall:.2f} | {cpu:.2f} | <= {goal} |")
 print()
 print(f"first load of 10,000 containers: median {figure('load')[2]:.2f} s (goal < 5 s)")
+batch = figure("batch")
+print(f"1,000 checktarns -v: {batch[2]:.2f} s as 1,000 processes, {batch[3]:.3f} s in one batch"
+      f" ({batch[0]:.0f}x)")
 print(f"peak memory of that load: {peak_kib / 1024:.1f} MiB for {output_bytes / 1e6:.1f} MB of output"
       f" ({peak_kib * 1024 / output_bytes:.1f}x)")
 PY

@@ -36,7 +36,7 @@ void Act(const In& in, const Out& out) {
   }
   if (what == "fail") {
     out->SetError("first");
-    out->SetError("second\n");
+    out->SetError("second\n\n");
     out->SetResult(MetaBool::New(false));
   } else if (what == "rows") {
     auto rows = MetaList::New(MetaType::Struct);
@@ -103,7 +103,10 @@ TEST_F(HyraCliTest, StatusAndStreamsOfEveryOutcome) {
       {{"storage", "test", "act", "--help"}, std::string("0|") + kActHelp + "|"},
       {{"--help", "storage", "test", "act", "-d", "x"}, std::string("0|") + kActHelp + "|"},
       {{"storage", "test", "act", "-d", "x", "--help"}, std::string("0|") + kActHelp + "|"},
-      // ... but not where it is an option's value.
+      // ... also past a bad word, but not where it is an option's value.
+      {{"storage", "test", "act", "--bogus", "-h"}, std::string("0|") + kActHelp + "|"},
+      {{"storage", "test", "act", "--bogus", "-d", "--help"},
+       "2||hyracli: Unknown option '--bogus'" + actUsage},
       {{"storage", "test", "act", "-d", "--help"}, "0|--help\n|"},
       {{"storage", "test", "act", "--tag", "--help", "-d", "x"}, "0|x\n|"},
       // An input specification made per call must live while the help is written.
@@ -111,7 +114,7 @@ TEST_F(HyraCliTest, StatusAndStreamsOfEveryOutcome) {
        "0|Usage: hyracli storage test idle\n\nOptions: none\n|"},
       {{"storage", "--help", "test"}, std::string("0|") + kTestList + "|"},
       // Failures: standard error only, even beside a false result.
-      {{"storage", "test", "act", "-d", "fail"}, "1||first\nsecond\n"},
+      {{"storage", "test", "act", "-d", "fail"}, "1||first\nsecond\n\n"},
       {{"storage", "test", "act", "-d", "unfinished"},
        "1||hyracli: the command ended without finishing\n"},
       {{"storage", "test", "act", "-d", "empty"},
@@ -223,7 +226,7 @@ TEST_F(HyraCliTest, FailuresUnderJsonAndXmlAreOneDocument) {
       {{"storage", "test", "act", "-d", "fail", "--formatter=json"},
        1,
        "command",
-       {"first", "second"}},
+       {"first", "second\n"}},
       {{"-o", "json", "storage", "test", "act", "-d", "err:bad \x1B[2J\xFF"},
        1,
        "command",

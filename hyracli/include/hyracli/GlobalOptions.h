@@ -48,7 +48,7 @@ inline constexpr GlobalOption kGlobalOptions[] = {
     {"version", "", OptionValue::None, "", "show the versions of hyracli and its plug-ins",
      OptionPlace::BeforeWords, OptionScope::Command},
     {"batch", "", OptionValue::File, "FILE",
-     "run the commands of FILE (- for standard input), one per line", OptionPlace::BeforeWords,
+     "run one command per line of the file (- for standard input)", OptionPlace::BeforeWords,
      OptionScope::Run},
     {"keep-going", "", OptionValue::None, "", "with --batch, run every line even after one failed",
      OptionPlace::BeforeWords, OptionScope::Run},
