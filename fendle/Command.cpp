@@ -2,6 +2,7 @@
 
 #include "Fendle/AutoCli.h"
 #include "fendle/CommandPath.h"
+#include "fendle/ResultFields.h"
 
 namespace Fendle {
 namespace AutoCli {
@@ -104,6 +105,12 @@ std::string Command::GenerateHelpOutput() {
       if (!parameter->GetHelp().empty()) help << "      " << parameter->GetHelp() << "\n";
     }
   }
+  // From the declarations the formatters follow, so the list cannot drift from the output.
+  std::ostringstream result;
+  Format::WriteResultHelp(
+      Format::FormatHints(GetDefaultOutputFormatParameters(), GetOutputSpec()->GetResultType()),
+      result);
+  if (!result.str().empty()) help << "\n" << result.str();
   if (!examples_.empty()) {
     help << "\nExamples:\n";
     for (const auto& example : examples_) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "CompletionScripts.h"
 #include "TreeWalk.h"
 #include "fendle/Formatter.h"
 #include "hyracli/GlobalOptions.h"
@@ -15,7 +16,7 @@ namespace {
 using Fendle::CallSpec::ParameterType;
 
 // What an option takes after it on the command line.
-enum class Value { None, Text, Bool, Formatter, Directory };
+enum class Value { None, Text, Bool, Formatter, Directory, File };
 
 struct Option {
   std::string name;   // long name, without dashes
@@ -75,7 +76,7 @@ Value ValueOf(OptionValue value) {
     case OptionValue::Directory:
       return Value::Directory;
     case OptionValue::File:
-      return Value::Text;
+      return Value::File;
     default:
       return Value::None;
   }
@@ -185,9 +186,17 @@ const char* KindWord(Kind kind) {
   }
 }
 
-// The functions bash and zsh share: what each place on the command line
-// offers, which options take a value, and the walk over the words typed so far.
-void WriteShCommon(const std::vector<Stop>& stops, std::ostream& out) {
+// Every spelling of a Bool value the parser takes (in any case), and the
+// formatter names, as offered after their option.
+std::vector<std::string> ValuesOf(Value value) {
+  if (value == Value::Bool) return {"true", "false", "yes", "no", "1", "0"};
+  if (value == Value::Formatter) return Fendle::Format::FormatterNames();
+  return {};
+}
+
+// The table bash and zsh share: what each place on the command line offers,
+// and which options take a value and which values.
+void WriteShTable(const std::vector<Stop>& stops, std::ostream& out) {
   out << "# The place named by the words in $1: sets __hyracli_kind (ns, cmd or shell),\n"
          "# __hyracli_reply (the words that may follow) and __hyracli_options.\n"
          "__hyracli_node() {\n"
@@ -202,9 +211,10 @@ void WriteShCommon(const std::vector<Stop>& stops, std::ostream& out) {
          "}\n\n";
 
   out << "# Succeeds when option $2 at the place $1 takes a value, and sets\n"
-         "# __hyracli_reply to the values to offer (__hyracli_dirs: a directory).\n"
+         "# __hyracli_reply to the values to offer, or __hyracli_files to dirs or files\n"
+         "# for an option that takes a directory or a file name.\n"
          "__hyracli_value() {\n"
-         "  __hyracli_dirs=\n"
+         "  __hyracli_files=''\n"
          "  case \"$1|$2\" in\n";
   for (const Stop& stop : stops) {
     for (const Option& option : stop.options) {
@@ -213,88 +223,31 @@ void WriteShCommon(const std::vector<Stop>& stops, std::ostream& out) {
       for (const std::string& word : WordsOf(option)) {
         keys += (keys.empty() ? "" : "|") + ShQuote(stop.path + "|" + word);
       }
-      std::vector<std::string> values;
-      std::string extra;
-      if (option.value == Value::Bool) values = {"true", "false"};
-      if (option.value == Value::Formatter) values = Fendle::Format::FormatterNames();
-      if (option.value == Value::Directory) extra = " __hyracli_dirs=1;";
-      out << "    " << keys << ")" << extra << " __hyracli_reply=(" << ShList(values) << ");;\n";
+      std::string files;
+      if (option.value == Value::Directory) files = " __hyracli_files=dirs;";
+      if (option.value == Value::File) files = " __hyracli_files=files;";
+      out << "    " << keys << ")" << files << " __hyracli_reply=("
+          << ShList(ValuesOf(option.value)) << ");;\n";
     }
   }
   out << "    *) return 1;;\n"
          "  esac\n"
-         "}\n\n";
+         "}\n";
+}
 
-  out << "# Walks the words before the one being completed. Sets __hyracli_path to\n"
-         "# the place reached and __hyracli_expect to the option whose value is being\n"
-         "# completed; fails where nothing can follow.\n"
-         "__hyracli_walk() {\n"
-         "  __hyracli_path= __hyracli_kind=ns __hyracli_expect=\n"
-         "  local word\n"
-         "  while (($#)); do\n"
-         "    word=$1\n"
-         "    shift\n"
-         "    if [[ $word == -* ]]; then\n"
-         "      [[ $word == *=* ]] && continue\n"
-         "      if __hyracli_value \"$__hyracli_path\" \"$word\" || __hyracli_value '' \"$word\"; "
-         "then\n"
-         "        if (($# == 0)); then\n"
-         "          __hyracli_expect=$word\n"
-         "          return 0\n"
-         "        fi\n"
-         "        shift\n"
-         "      fi\n"
-         "      continue\n"
-         "    fi\n"
-         "    [[ $__hyracli_kind == ns ]] || return 1\n"
-         "    __hyracli_node \"${__hyracli_path:+$__hyracli_path }$word\" || return 1\n"
-         "    __hyracli_path=${__hyracli_path:+$__hyracli_path }$word\n"
-         "  done\n"
-         "  return 0\n"
-         "}\n\n";
+// The static script with the table written at its marker.
+void WriteFilled(const char* script, const std::string& table, std::ostream& out) {
+  const std::string text = script;
+  const std::size_t marker = text.find(kCompletionTableMarker);
+  out << text.substr(0, marker);
+  if (marker == std::string::npos) return;
+  out << table << text.substr(marker + std::string(kCompletionTableMarker).size());
 }
 
 void WriteBash(const std::vector<Stop>& stops, std::ostream& out) {
-  out << "# bash completion for hyracli                              -*- shell-script -*-\n"
-         "# Generated by 'hyracli completion bash' from the commands of the loaded plug-ins.\n\n";
-  WriteShCommon(stops, out);
-  out << "_hyracli() {\n"
-         "  local cur words cword\n"
-         "  if declare -F _get_comp_words_by_ref >/dev/null; then\n"
-         "    # Keeps --name=value and values with colons in one word.\n"
-         "    _get_comp_words_by_ref -n =: cur words cword\n"
-         "  else\n"
-         "    words=(\"${COMP_WORDS[@]}\") cword=$COMP_CWORD cur=${COMP_WORDS[COMP_CWORD]}\n"
-         "  fi\n"
-         "  local __hyracli_path __hyracli_kind __hyracli_expect __hyracli_dirs\n"
-         "  local -a __hyracli_reply __hyracli_options\n"
-         "  COMPREPLY=()\n"
-         "  __hyracli_walk \"${words[@]:1:cword-1}\" || return 0\n"
-         "  local option=$__hyracli_expect prefix=\n"
-         "  if [[ -z $option && $cur == -*=* ]]; then\n"
-         "    option=${cur%%=*} prefix=${cur%%=*}= cur=${cur#*=}\n"
-         "  fi\n"
-         "  if [[ -n $option ]]; then\n"
-         "    __hyracli_value \"$__hyracli_path\" \"$option\" || __hyracli_value '' \"$option\" || "
-         "return 0\n"
-         "    if [[ -n $__hyracli_dirs ]]; then\n"
-         "      compopt -o filenames 2>/dev/null\n"
-         "      mapfile -t COMPREPLY < <(compgen -P \"$prefix\" -d -- \"$cur\")\n"
-         "    else\n"
-         "      mapfile -t COMPREPLY < <(compgen -P \"$prefix\" -W \"${__hyracli_reply[*]}\" -- "
-         "\"$cur\")\n"
-         "    fi\n"
-         "    return 0\n"
-         "  fi\n"
-         "  __hyracli_node \"$__hyracli_path\" || return 0\n"
-         "  if [[ $cur == -* ]]; then\n"
-         "    mapfile -t COMPREPLY < <(compgen -W \"${__hyracli_options[*]}\" -- \"$cur\")\n"
-         "  elif [[ $__hyracli_kind != cmd ]]; then\n"
-         "    mapfile -t COMPREPLY < <(compgen -W \"${__hyracli_reply[*]}\" -- \"$cur\")\n"
-         "  fi\n"
-         "  return 0\n"
-         "}\n"
-         "complete -F _hyracli hyracli\n";
+  std::ostringstream table;
+  WriteShTable(stops, table);
+  WriteFilled(kBashScript, table.str(), out);
 }
 
 // Descriptions for zsh's menus, as "name:description" with colons in the name escaped.
@@ -305,13 +258,11 @@ std::string Described(const std::string& name, const std::string& description) {
 }
 
 void WriteZsh(const std::vector<Stop>& stops, std::ostream& out) {
-  out << "#compdef hyracli\n"
-         "# zsh completion for hyracli, generated by 'hyracli completion zsh' from the\n"
-         "# commands of the loaded plug-ins.\n\n";
-  WriteShCommon(stops, out);
-  out << "# The described words of the place $1: sets __hyracli_words and __hyracli_flags.\n"
-         "__hyracli_described() {\n"
-         "  case \"$1\" in\n";
+  std::ostringstream table;
+  WriteShTable(stops, table);
+  table << "\n# The described words of the place $1: sets __hyracli_words and __hyracli_flags.\n"
+           "__hyracli_described() {\n"
+           "  case \"$1\" in\n";
   for (const Stop& stop : stops) {
     std::vector<std::string> words, flags;
     for (const Child& child : stop.children)
@@ -319,54 +270,19 @@ void WriteZsh(const std::vector<Stop>& stops, std::ostream& out) {
     for (const Option& option : stop.options) {
       for (const std::string& word : WordsOf(option)) flags.push_back(Described(word, option.help));
     }
-    out << "    " << ShQuote(stop.path) << ") __hyracli_words=(" << ShList(words)
-        << "); __hyracli_flags=(" << ShList(flags) << ");;\n";
+    table << "    " << ShQuote(stop.path) << ") __hyracli_words=(" << ShList(words)
+          << "); __hyracli_flags=(" << ShList(flags) << ");;\n";
   }
-  out << "  esac\n"
-         "}\n\n"
-         "_hyracli() {\n"
-         "  local __hyracli_path __hyracli_kind __hyracli_expect __hyracli_dirs\n"
-         "  local -a __hyracli_reply __hyracli_options __hyracli_words __hyracli_flags\n"
-         "  local cur=${words[CURRENT]} option=\n"
-         "  __hyracli_walk \"${(@)words[2,CURRENT-1]}\" || return 1\n"
-         "  option=$__hyracli_expect\n"
-         "  if [[ -z $option && $cur == -*=* ]]; then\n"
-         "    option=${cur%%=*}\n"
-         "    compset -P '*='\n"
-         "  fi\n"
-         "  if [[ -n $option ]]; then\n"
-         "    __hyracli_value \"$__hyracli_path\" \"$option\" || __hyracli_value '' \"$option\" || "
-         "return 1\n"
-         "    if [[ -n $__hyracli_dirs ]]; then\n"
-         "      _directories\n"
-         "    else\n"
-         "      compadd -a __hyracli_reply\n"
-         "    fi\n"
-         "    return\n"
-         "  fi\n"
-         "  __hyracli_node \"$__hyracli_path\" || return 1\n"
-         "  __hyracli_described \"$__hyracli_path\"\n"
-         "  if [[ $cur == -* ]]; then\n"
-         "    _describe -t options option __hyracli_flags\n"
-         "  elif [[ $__hyracli_kind != cmd ]]; then\n"
-         "    _describe -t commands command __hyracli_words\n"
-         "  fi\n"
-         "}\n\n"
-         "# Autoloaded from fpath the file's body is the completion function itself;\n"
-         "# sourced, it registers the function.\n"
-         "if [[ ${zsh_eval_context[-1]} == loadautofunc ]]; then\n"
-         "  _hyracli \"$@\"\n"
-         "else\n"
-         "  compdef _hyracli hyracli\n"
-         "fi\n";
+  table << "  esac\n"
+           "}\n";
+  WriteFilled(kZshScript, table.str(), out);
 }
 
 void WriteFish(const std::vector<Stop>& stops, std::ostream& out) {
-  out << "# fish completion for hyracli, generated by 'hyracli completion fish' from the\n"
-         "# commands of the loaded plug-ins.\n\n"
-         "# Succeeds when option $argv[2] at the place $argv[1] takes a value.\n"
-         "function __hyracli_takes_value\n"
-         "    switch \"$argv[1]|$argv[2]\"\n";
+  std::ostringstream table;
+  table << "# Succeeds when option $argv[2] at the place $argv[1] takes a value.\n"
+           "function __hyracli_takes_value\n"
+           "    switch \"$argv[1]|$argv[2]\"\n";
   std::string keys;
   for (const Stop& stop : stops) {
     for (const Option& option : stop.options) {
@@ -377,75 +293,49 @@ void WriteFish(const std::vector<Stop>& stops, std::ostream& out) {
     }
   }
   if (!keys.empty()) {
-    out << "        case" << keys << "\n"
-        << "            return 0\n";
+    table << "        case" << keys << "\n"
+          << "            return 0\n";
   }
-  out << "    end\n"
-         "    return 1\n"
-         "end\n\n"
-         "# Prints the place named by the words typed so far.\n"
-         "function __hyracli_path\n"
-         "    set -l path\n"
-         "    set -l skip 0\n"
-         "    for word in (commandline -opc)[2..-1]\n"
-         "        if test $skip = 1\n"
-         "            set skip 0\n"
-         "            continue\n"
-         "        end\n"
-         "        switch $word\n"
-         "            case '-*=*'\n"
-         "                continue\n"
-         "            case '-*'\n"
-         "                if __hyracli_takes_value \"$path\" $word; or __hyracli_takes_value '' "
-         "$word\n"
-         "                    set skip 1\n"
-         "                end\n"
-         "                continue\n"
-         "        end\n"
-         "        set path $path $word\n"
-         "    end\n"
-         "    echo \"$path\"\n"
-         "end\n\n"
-         "function __hyracli_at\n"
-         "    set -l path (__hyracli_path); or return 1\n"
-         "    test \"$path\" = \"$argv[1]\"\n"
-         "end\n\n"
-         "complete -c hyracli -f\n";
+  table << "    end\n"
+           "    return 1\n"
+           "end\n\n";
   for (const Stop& stop : stops) {
     const std::string condition = " -n " + FishQuote("__hyracli_at " + FishQuote(stop.path));
     for (const Child& child : stop.children) {
-      out << "complete -c hyracli" << condition << " -a " << FishQuote(child.name);
-      if (!child.description.empty()) out << " -d " << FishQuote(child.description);
-      out << "\n";
+      table << "complete -c hyracli" << condition << " -a " << FishQuote(child.name);
+      if (!child.description.empty()) table << " -d " << FishQuote(child.description);
+      table << "\n";
     }
     for (const Option& option : stop.options) {
-      out << "complete -c hyracli" << condition << " -l " << FishQuote(option.name);
-      if (!option.alias.empty()) out << " -s " << FishQuote(option.alias);
+      table << "complete -c hyracli" << condition << " -l " << FishQuote(option.name);
+      if (!option.alias.empty()) table << " -s " << FishQuote(option.alias);
       switch (option.value) {
         case Value::None:
           break;
         case Value::Text:
-          out << " -r";
+          table << " -r";
           break;
         case Value::Bool:
-          out << " -x -a 'true false'";
-          break;
         case Value::Formatter: {
-          std::string names;
-          for (const std::string& name : Fendle::Format::FormatterNames()) {
-            names += (names.empty() ? "" : " ") + name;
+          std::string values;
+          for (const std::string& value : ValuesOf(option.value)) {
+            values += (values.empty() ? "" : " ") + value;
           }
-          out << " -x -a " << FishQuote(names);
+          table << " -x -a " << FishQuote(values);
           break;
         }
         case Value::Directory:
-          out << " -x -a '(__fish_complete_directories)'";
+          table << " -x -a '(__fish_complete_directories)'";
+          break;
+        case Value::File:
+          table << " -r -F";
           break;
       }
-      if (!option.help.empty()) out << " -d " << FishQuote(option.help);
-      out << "\n";
+      if (!option.help.empty()) table << " -d " << FishQuote(option.help);
+      table << "\n";
     }
   }
+  WriteFilled(kFishScript, table.str(), out);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 #include "TreeWalk.h"
+#include "fendle/FormatHints.h"
 #include "fendle/Formatter.h"
+#include "fendle/ResultFields.h"
 #include "hyracli/Completion.h"
 #include "hyracli/GlobalOptions.h"
 #include "hyracli/HyraCli.h"
@@ -99,6 +101,20 @@ void WriteGlobalOptions(std::ostream& out) {
   }
 }
 
+// Every formatter with its summary, and what a reader of csv must know.
+void WriteFormats(std::ostream& out) {
+  out << ".SH OUTPUT FORMATS\n"
+         "Each command picks its default; \\fB\\-\\-formatter\\fR chooses another.\n";
+  for (const Fendle::Format::FormatterEntry& entry : Fendle::Format::Formatters()) {
+    out << ".TP\n.B " << Typed(entry.name) << "\n" << Escape(entry.summary, false) << ".\n";
+  }
+  out << ".PP\n"
+         "\\fBcsv\\fR writes every cell as the value is, quoted only where RFC 4180 needs it,\n"
+         "and changes nothing to suit a spreadsheet. A spreadsheet may treat a cell that\n"
+         "begins with \\fB=\\fR, \\fB+\\fR, \\fB\\-\\fR or \\fB@\\fR as a formula: "
+         "import such output as text.\n";
+}
+
 struct ExitStatusText {
   int status;
   const char* text;
@@ -166,18 +182,65 @@ void WriteCommonSections(std::ostream& out) {
 
 std::string PathOf(const NamespaceNode& node) { return node.GetPathString(' '); }
 
+// The fields of the result in display order, from the declarations the
+// formatters follow; nested records' fields indented below their field.
+void WriteResult(Command& command, std::ostream& out) {
+  const Fendle::Format::FormatHints hints(command.GetDefaultOutputFormatParameters(),
+                                          command.GetOutputSpec()->GetResultType());
+  if (!hints.Prototype()) return;
+  const std::vector<Fendle::Format::ResultField> fields = Fendle::Format::ResultFields(hints);
+  out << ".SH RESULT\n"
+      << "\\fI" << Escape(Fendle::Format::ResultTypeName(hints.Prototype()), false) << "\\fR"
+      << (fields.empty() ? ".\n"
+                         : ", with these fields, in the order every formatter writes them "
+                           "(the keys of a \\fBjson\\fR object):\n");
+  int depth = 0;
+  for (const Fendle::Format::ResultField& field : fields) {
+    for (; depth < field.depth; ++depth) out << ".RS\n";
+    for (; depth > field.depth; --depth) out << ".RE\n";
+    out << ".TP\n.B \"" << Typed(field.name) << "\"\n"
+        << Escape(field.type + (field.unit.empty() ? "" : ", in " + field.unit), false) << "\n";
+  }
+  for (; depth > 0; --depth) out << ".RE\n";
+}
+
+// Each example as typed at a shell prompt and what it prints, unfilled.
+void WriteExamples(const std::vector<ManPageExample>& examples, std::ostream& out) {
+  if (examples.empty()) return;
+  out << ".SH EXAMPLES\n"
+         "Each example starts from the demo world\n(\\fBhyrasim init \\-\\-demo\\fR, see\n"
+         ".BR hyrasim (1)):\n";
+  for (const ManPageExample& example : examples) {
+    out << ".PP\n.RS 4\n.nf\n";
+    for (const ManPageExample::Step& step : example.steps) {
+      out << "\\fB$ " << Typed(step.commandLine) << "\\fR\n";
+      std::istringstream lines(step.output);
+      for (std::string line; std::getline(lines, line);) {
+        out << (!line.empty() && (line[0] == '.' || line[0] == '\'') ? "\\&" : "")
+            << Typed(line) << "\n";
+      }
+    }
+    out << ".fi\n.RE\n";
+  }
+}
+
 // The page with every text line longer than kWidth bytes broken at blanks,
-// which in filled text reads the same. Requests stay as they are.
+// which in filled text reads the same; between .nf and .fi a broken line ends
+// in \c, which joins it to the next again. Requests stay as they are.
 std::string Wrapped(const std::string& page) {
   const std::size_t kWidth = 80;
   std::istringstream lines(page);
   std::string wrapped, line;
+  bool unfilled = false;
   while (std::getline(lines, line)) {
+    if (line == ".nf") unfilled = true;
+    if (line == ".fi") unfilled = false;
     if (!line.empty() && line[0] != '.') {
       while (line.size() > kWidth) {
         const std::size_t blank = line.rfind(' ', kWidth);
         if (blank == std::string::npos || blank == 0) break;
-        wrapped += line.substr(0, blank) + "\n";
+        // Unfilled, the blank stays and \c joins the next input line to this one.
+        wrapped += unfilled ? line.substr(0, blank + 1) + "\\c\n" : line.substr(0, blank) + "\n";
         line = line.substr(blank + 1);
         // A line of its own that starts like a request would be read as one.
         if (!line.empty() && (line[0] == '.' || line[0] == '\'')) line = "\\&" + line;
@@ -189,6 +252,42 @@ std::string Wrapped(const std::string& page) {
 }
 
 }  // namespace
+
+std::vector<ManPageExample> ReadManPageExamples(std::istream& text) {
+  std::vector<ManPageExample> examples;
+  bool open = false;  // a blank line closes the example the next step would join
+  std::string line;
+  for (int number = 1; std::getline(text, line); ++number) {
+    if (!line.empty() && line[0] == '#') continue;
+    if (line.empty()) {
+      open = false;
+    } else if (line.compare(0, 2, "$ ") == 0) {
+      if (!open) examples.emplace_back();
+      open = true;
+      examples.back().steps.push_back({line.substr(2), ""});
+    } else if (open && line[0] == '|' && (line.size() == 1 || line[1] == ' ')) {
+      examples.back().steps.back().output += (line.size() > 2 ? line.substr(2) : "") + "\n";
+    } else {
+      throw std::runtime_error("examples, line " + std::to_string(number) +
+                               ": neither \"$ COMMAND\" nor \"| OUTPUT\"");
+    }
+  }
+  return examples;
+}
+
+std::vector<ManPageExample> ExamplesOf(const std::vector<ManPageExample>& examples,
+                                       const std::string& path) {
+  const std::string prefix = "hyracli " + path;
+  std::vector<ManPageExample> found;
+  for (const ManPageExample& example : examples) {
+    const std::string& line = example.steps.back().commandLine;
+    if (line.compare(0, prefix.size(), prefix) == 0 &&
+        (line.size() == prefix.size() || line[prefix.size()] == ' ')) {
+      found.push_back(example);
+    }
+  }
+  return found;
+}
 
 std::string ManPageName(const NamespaceNode& node) {
   std::string name = "hyracli";
@@ -236,6 +335,7 @@ void WriteToolManPage(const boost::shared_ptr<NamespaceNode>& root, const ManPag
          ".SH OPTIONS\n"
          "These global options stand before the words.\n";
   WriteGlobalOptions(out);
+  WriteFormats(out);
   out << ".SH COMMANDS\n";
   std::vector<std::string> pages;
   VisitTree(root, [&out, &pages](const boost::shared_ptr<NamespaceNode>& node) {
@@ -306,6 +406,8 @@ void WriteCommandManPage(Command& command, const ManPageInfo& info, std::ostream
     }
   }
   out << ".TP\n\\fB\\-\\-help\\fR\nShow the command's help and do nothing else.\n";
+  WriteResult(command, out);
+  WriteExamples(ExamplesOf(info.examples, PathOf(command)), out);
   WriteCommonSections(out);
   out << ".SH SEE ALSO\n.BR hyracli (1)\n";
   page << Wrapped(out.str());

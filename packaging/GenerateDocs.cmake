@@ -1,6 +1,8 @@
 # Writes the completion scripts and manual pages into OUT, laid out as under
-# share/. Run by the build with HYRACLI, HYRASIM, MANPAGES, PLUGIN_DIR, WORLD,
-# OUT, DATE and VERSION set.
+# share/, and the manual pages gzipped as Debian installs them into GZIPPED
+# (its man1/). Run by the build with HYRACLI, HYRASIM, MANPAGES, PLUGIN_DIR,
+# EXAMPLES, HYRASIM_PAGE, HYRASIM_COMPLETION, WORLD, OUT, GZIPPED, DATE and
+# VERSION set.
 
 # The commands are registered only while the simulated daemon runs, so the
 # tools get a fresh demo world of their own, removed afterwards.
@@ -36,9 +38,21 @@ while(completions)
   run(${OUT}/${file} ${HYRACLI} --plugin-dir ${PLUGIN_DIR} completion ${shell})
 endwhile()
 
+# hyrasim's words are fixed: its script is written by hand.
+configure_file(${HYRASIM_COMPLETION} ${OUT}/bash-completion/completions/hyrasim COPYONLY)
+
 # Pages of commands that are gone must not linger.
 file(REMOVE_RECURSE ${OUT}/man/man1)
 file(MAKE_DIRECTORY ${OUT}/man/man1)
-run("" ${MANPAGES} ${OUT}/man/man1 ${DATE} ${VERSION} ${PLUGIN_DIR})
+run("" ${MANPAGES} ${OUT}/man/man1 ${DATE} ${VERSION} ${PLUGIN_DIR} ${EXAMPLES})
+configure_file(${HYRASIM_PAGE} ${OUT}/man/man1/hyrasim.1 @ONLY)
+
+# -n: no name or time stamp in the header, so the same page gives the same bytes.
+file(REMOVE_RECURSE ${GZIPPED})
+file(MAKE_DIRECTORY ${GZIPPED}/man1)
+file(GLOB pages RELATIVE ${OUT}/man/man1 ${OUT}/man/man1/*.1)
+foreach(page IN LISTS pages)
+  run(${GZIPPED}/man1/${page}.gz gzip -9nc ${OUT}/man/man1/${page})
+endforeach()
 
 remove_world()

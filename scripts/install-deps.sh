@@ -13,7 +13,7 @@ demo=false
 [[ ${1:-} == --demo ]] && demo=true
 packages=(build-essential cmake libboost-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   libbenchmark-dev)
-$demo || packages+=(dpkg-dev bash-completion mandoc zsh fish
+$demo || packages+=(dpkg-dev lintian bash-completion shellcheck mandoc zsh fish
   file
   hyperfine sqlite3 time
   python3 libxml2-utils

@@ -146,9 +146,13 @@ TEST_F(ParsedBackTest, CsvReadsBackRowForRowWithNestedValuesAsJson) {
   prototype->SetField("Id", "");
   EXPECT_EQ(Render("csv", MetaList::New(MetaType::Struct, prototype)), "Id\r\n");
   EXPECT_EQ(Render("csv", MetaBool::New(false)), "value\r\nfalse\r\n");
+  // Cells are the values as they are: what a spreadsheet would take for a
+  // formula is neither quoted nor prefixed.
   auto texts = MetaList::New(MetaType::String);
-  texts->Append(MetaString::New("x,y"));
-  EXPECT_EQ(Render("csv", texts), "value\r\n\"x,y\"\r\n");
+  for (const char* text : {"x,y", "=1+2", "+a", "-3", "@SUM(A1)"}) {
+    texts->Append(MetaString::New(text));
+  }
+  EXPECT_EQ(Render("csv", texts), "value\r\n\"x,y\"\r\n=1+2\r\n+a\r\n-3\r\n@SUM(A1)\r\n");
 }
 
 TEST(KeyValueFormatterTest, OneEscapedLinePerLeafWithIndexesInThePath) {

@@ -58,7 +58,13 @@ class GeneratorTest : public TestSupport::TempWorldTest {
 
 TEST_F(GeneratorTest, ManPagesReadEveryTextLiterallyWithoutWarnings) {
   const std::vector<std::string> files =
-      Hyracli::WriteManPages(root_, Dir().string(), {"2026-01-02", "9.9"});
+      Hyracli::WriteManPages(root_, Dir().string(),
+                             {"2026-01-02",
+                              "9.9",
+                              {{{{"hyracli storage sample greet --dry-run",
+                                  ".SH X\n'q\nback\\slash -x\n" + std::string(60, 'z') + " " +
+                                      std::string(60, 'w') + "\n"}}},
+                               {{{"hyracli storage sample greeting", "not its own\n"}}}}});
   ASSERT_EQ(files, (std::vector<std::string>{"hyracli.1", "hyracli-storage-sample-greet.1"}));
 
   std::string lint;
@@ -82,6 +88,14 @@ TEST_F(GeneratorTest, ManPagesReadEveryTextLiterallyWithoutWarnings) {
   EXPECT_NE(text.find("Required."), std::string::npos) << text;
   EXPECT_NE(text.find("-starts with a dash"), std::string::npos) << text;
   EXPECT_NE(text.find("9.9"), std::string::npos) << text;
+  // An example's output is shown as printed, line for line; another command's is not.
+  EXPECT_NE(text.find("$ hyracli storage sample greet --dry-run\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(".SH X\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("back\\slash -x\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(60, 'z') + " " + std::string(60, 'w') + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("not its own"), std::string::npos) << text;
 }
 
 TEST_F(GeneratorTest, ScriptsParseInEveryShellAndCompleteANewCommand) {
@@ -97,15 +111,16 @@ TEST_F(GeneratorTest, ScriptsParseInEveryShellAndCompleteANewCommand) {
   EXPECT_FALSE(Hyracli::WriteCompletionScript("tcsh", root_, unknown));
   EXPECT_EQ(unknown.str(), "");
 
-  // The command registered here completes, with its Bool option's values.
+  // The command registered here completes, with its Bool option's values; without
+  // bash-completion the script reads the line up to the cursor, as bash gives it.
   const std::string drive =
       "bash -c 'source " + (Dir() / "script.bash").string() +
-      "; COMP_WORDS=(hyracli storage sample greet --be-nice \"\"); COMP_CWORD=5;"
-      " _hyracli; echo \"${COMPREPLY[*]}\";"
-      " COMP_WORDS=(hyracli storage s); COMP_CWORD=2; _hyracli; echo \"${COMPREPLY[*]}\"'";
+      "; complete() { :; }; for COMP_LINE in \"hyracli storage sample greet --be-nice \""
+      " \"hyracli storage sample greet --be-nice=N\" \"hyracli storage s\"; do"
+      " COMP_POINT=${#COMP_LINE}; _hyracli; echo \"${COMPREPLY[*]}\"; done'";
   std::string out;
   EXPECT_EQ(Shell(drive, &out), 0);
-  EXPECT_EQ(out, "true false\nsample\n");
+  EXPECT_EQ(out, "true false yes no 1 0\nno\nsample\n");
 }
 
 TEST_F(GeneratorTest, CompletionWordNeedsExactlyOneKnownShell) {

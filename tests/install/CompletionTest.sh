@@ -19,8 +19,17 @@ fi
 source "$share/bash-completion/completions/hyracli" || fail "the bash script does not load"
 
 # Completes the last of the words as bash would, and prints the candidates.
+# bash splits a word at an equals sign: --name=value is three words.
 candidates() {
-  COMP_WORDS=("$@")
+  local word
+  COMP_WORDS=()
+  for word in "$@"; do
+    if [[ $word == -*=* ]]; then
+      COMP_WORDS+=("${word%%=*}" "=" "${word#*=}")
+    else
+      COMP_WORDS+=("$word")
+    fi
+  done
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMP_LINE="$*"
   COMP_POINT=${#COMP_LINE}
@@ -50,10 +59,14 @@ expect "list" "${tarn[@]}" virtualvolume metadata ""
 expect "--vp-name --vp-url" "${add[@]}" --vp-
 expect "--isactive" "${add[@]}" --vp-name vp3 -v vp3 --is
 expect "--log-level" "${tarn[@]}" daemon set --dump-objects --log
-# A Bool option's values, after it or behind an equals sign.
-expect "true false" "${add[@]}" --isactive ""
+# A Bool option's values in every spelling, in any case, after it or behind
+# an equals sign (where bash replaces only what follows it).
+expect "true false yes no 1 0" "${add[@]}" --isactive ""
 expect "false" "${add[@]}" -v vp3 -i f
-expect "--isactive=true" "${add[@]}" --isactive=t
+expect "true" "${add[@]}" --isactive=t
+expect "yes" "${add[@]}" --isactive=Y
+expect "json" hyracli --formatter=j
+expect "json" hyracli storage internal tarn storagecontainer load --formatter=JS
 # Nothing for a free value, a word after a command, or an unknown word.
 expect "" "${add[@]}" --vp-name ""
 expect "" "${add[@]}" stray ""
@@ -67,6 +80,42 @@ done
 expect "storage" hyracli --formatter json sto
 expect "storage" hyracli --plugin-dir /tmp sto
 expect "bash" hyracli completion b
+# Options that take a path complete file names: a directory, or any file.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/plugins"
+touch "$work/batch.txt"
+expect "$work/plugins" hyracli --plugin-dir "$work/p"
+expect "$work/batch.txt" hyracli --batch "$work/b"
+expect "$work/batch.txt" hyracli "--batch=$work/b"
+expect "$work/batch.txt $work/plugins" hyracli --batch "$work/"
+# hyrasim's words, and the file of its --scenario.
+# shellcheck disable=SC1091
+source "$share/bash-completion/completions/hyrasim" || fail "hyrasim's bash script does not load"
+sim_expect() {
+  local want=$1 got
+  shift
+  COMP_WORDS=("$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _hyrasim
+  got=${COMPREPLY[*]}
+  [[ $got == "$want" ]] || fail "bash: '$*' gives '$got', not '$want'"
+}
+# The operations come from the hyrasim the shell finds: the one built beside share/.
+PATH=$share/../bin:$PATH
+sim_expect "daemon" hyrasim da
+sim_expect "start stop" hyrasim daemon ""
+sim_expect "$work/batch.txt" hyrasim init --scenario "$work/b"
+sim_expect "GetTarnVendorProviders" hyrasim fail GetTarnV
+# The scripts are what shellcheck reads without a finding.
+if command -v shellcheck >/dev/null; then
+  shellcheck -s bash "$share/bash-completion/completions/hyracli" \
+    "$share/bash-completion/completions/hyrasim" ||
+    fail "shellcheck finds fault with the bash scripts"
+else
+  fail "shellcheck is not installed"
+fi
 
 if command -v fish >/dev/null; then
   fish -n "$share/fish/vendor_completions.d/hyracli.fish" || fail "fish: the script does not parse"
@@ -80,7 +129,8 @@ if command -v fish >/dev/null; then
   fish_expect "storage" "hyracli sto"
   fish_expect "activate add" "${tarn[*]} kiroprovider a"
   fish_expect "--vp-name --vp-url" "${add[*]} --vp-"
-  fish_expect "false true" "${add[*]} --isactive "
+  fish_expect "0 1 false no true yes" "${add[*]} --isactive "
+  fish_expect "$work/batch.txt" "hyracli --batch $work/b"
   fish_expect "storage" "hyracli --formatter json sto"
 else
   echo "fish is not installed: its script is not checked"
@@ -99,8 +149,9 @@ if command -v zsh >/dev/null; then
       compdef() { : }
       compset() { : }
       _describe() { local -a l; l=("${(@P)4}"); print -r -- ${(j: :)${l%%:*}} }
-      compadd() { [[ $1 == -a ]] && print -r -- ${(j: :)${(P)2}} }
+      compadd() { [[ $1 == -M ]] && shift 2; [[ $1 == -a ]] && print -r -- ${(j: :)${(P)2}} }
       _directories() { print -r -- "(directories)" }
+      _files() { print -r -- "(files)" }
       source $script
       words=("$@")
       CURRENT=$#
@@ -111,9 +162,10 @@ if command -v zsh >/dev/null; then
   zsh_expect "add set remove activate deactivate injectfault" "${tarn[@]}" kiroprovider ""
   zsh_expect "--vp-name -v --vp-url -U --arrayid -a --priority -p --isactive -i --help -h" \
     "${add[@]}" -v vp3 -
-  zsh_expect "true false" "${add[@]}" --isactive ""
-  zsh_expect "true false" "${add[@]}" --isactive=
+  zsh_expect "true false yes no 1 0" "${add[@]}" --isactive ""
+  zsh_expect "true false yes no 1 0" "${add[@]}" --isactive=
   zsh_expect "(directories)" hyracli --plugin-dir ""
+  zsh_expect "(files)" hyracli --batch ""
   zsh_expect "" hyracli storage bogus ""
 else
   echo "zsh is not installed: its script is not checked"

@@ -16,8 +16,10 @@ mv "$work/installed" "$work/moved"
 prefix=$work/moved
 
 for file in bin/hyracli bin/hyrasim lib/hyracli/plugins/tarn.plugin.so \
-  share/man/man1/hyracli.1 share/man/man1/hyracli-storage-internal-tarn-kiroprovider-add.1 \
-  share/bash-completion/completions/hyracli share/zsh/vendor-completions/_hyracli \
+  share/man/man1/hyracli.1.gz share/man/man1/hyracli-storage-internal-tarn-kiroprovider-add.1.gz \
+  share/man/man1/hyrasim.1.gz share/doc/hyra-tarn/copyright share/doc/hyra-tarn/changelog.Debian.gz \
+  share/bash-completion/completions/hyracli share/bash-completion/completions/hyrasim \
+  share/zsh/vendor-completions/_hyracli \
   share/fish/vendor_completions.d/hyracli.fish; do
   [[ -f $prefix/$file ]] || fail "$file is not installed"
 done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# hyracli's manual pages: mandoc finds nothing to warn about, and every
-# command the tool's help lists has a page that shows what its --help shows.
+# The manual pages: mandoc finds nothing to warn about, and every command the
+# tool's help lists has a page that shows what its --help shows (options,
+# result and its fields) and an example of it; hyrasim has its page.
 #
 #   ManPageTest.sh MAN1-DIRECTORY HYRACLI
 # shellcheck source=Preamble.sh
@@ -36,6 +37,14 @@ check_command() {
   local description
   description=$(sed -n '3p' <<<"$help")
   [[ $text == *"$description"* ]] || fail "the page of '$*' lacks its description '$description'"
+  # The result's type and fields as the help lists them, and an example.
+  local result field
+  result=$(sed -n 's/^Result: \([^,]*\).*/\1/p' <<<"$help")
+  [[ -n $result && $text == *RESULT*"$result"* ]] || fail "the page of '$*' lacks its result '$result'"
+  while read -r field; do
+    [[ $text == *"$field"* ]] || fail "the page of '$*' lacks the result field $field"
+  done < <(sed -n '/^Result: /,$s/^  \+\([^ ].*[^ ]\)  \+[a-z].*/\1/p' <<<"$help")
+  [[ $text == *EXAMPLES*"$ hyracli $*"* ]] || fail "the page of '$*' has no example of it"
   checked=$((checked + 1))
 }
 
@@ -63,12 +72,13 @@ checked=0
 walk storage
 ((checked > 0)) || fail "no command was found through the help"
 tool=$(render "$pages/hyracli.1")
-for section in "EXIT STATUS" ENVIRONMENT HYRA_SIM_DB HYRACLI_PLUGIN_DIR --formatter; do
+for section in "EXIT STATUS" ENVIRONMENT HYRA_SIM_DB HYRACLI_PLUGIN_DIR --formatter "OUTPUT FORMATS"; do
   [[ $tool == *"$section"* ]] || fail "hyracli(1) lacks $section"
 done
-# One page per command and the tool's own, none left over.
+[[ $(render "$pages/hyrasim.1") == *"fail --list"* ]] || fail "hyrasim(1) lacks its commands"
+# One page per command, the tool's own and hyrasim's, none left over.
 count=$(find "$pages" -name '*.1' | wc -l)
-((count == checked + 1)) || fail "$count pages for $checked commands"
+((count == checked + 2)) || fail "$count pages for $checked commands"
 
 check_failures
 echo "manual pages: $checked commands checked"

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# `cpack -G DEB` gives a package with the files and Depends it needs. Where
-# the machine allows it (root, apt-get, the package not installed already) it
-# is installed with apt-get, runs a command against the demo world from
-# another directory, and is removed again; otherwise that part is skipped
-# (exit 77) after saying why.
+# The package as shipped: built by the package preset (optimised, hardened,
+# only what it installs, in build-package/) and `cpack -G DEB`, it is small,
+# stripped, has its files, Depends, copyright and changelog, and lintian finds
+# no error or warning in it. Where the machine allows it (root, apt-get, the
+# package not installed already) it is installed with apt-get, runs a command
+# against the demo world from another directory, and is removed again;
+# otherwise that part is skipped (exit 77) after saying why.
 #
-#   PackageTest.sh BUILD-DIRECTORY
+#   PackageTest.sh SOURCE-DIRECTORY
 # shellcheck source=Preamble.sh
 source "$(dirname "$0")/Preamble.sh"
-build=$1
+source_dir=$1
 
 work=$(mktemp -d)
 package=hyra-tarn
@@ -22,10 +24,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
+(cd "$source_dir" && cmake --preset package && cmake --build --preset package -j2) \
+  >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+build=$source_dir/build-package
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work") >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; exit 1; }
 deb=$(find "$work" -maxdepth 1 -name "${package}_*.deb")
 [[ -f $deb ]] || { echo "FAIL: no package was made"; exit 1; }
+
+# Stripped and optimised it is well under 2 MiB (a debug build packs 26 MB).
+size=$(stat -c %s "$deb")
+((size < 2 * 1024 * 1024)) || fail "the package takes $size bytes"
+lint=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian: $lint"
+dpkg-deb -x "$deb" "$work/tree"
+version=$(dpkg-deb -f "$deb" Version)
+[[ $(zcat "$work/tree/usr/share/doc/$package/changelog.Debian.gz" | head -1) == \
+  "$package ($version) "* ]] || fail "changelog.Debian does not begin with version $version"
+while IFS= read -r binary; do
+  ! readelf -S "$binary" | grep -q '\.symtab' || fail "${binary#"$work/tree"} keeps its symbol table"
+done < <(find "$work/tree/usr/bin" "$work/tree/usr/lib" -type f)
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libstdc++6 libsqlite3-0; do
@@ -33,8 +50,8 @@ for library in libc6 libstdc++6 libsqlite3-0; do
 done
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/hyracli ./usr/bin/hyrasim ./usr/lib/hyracli/plugins/tarn.plugin.so \
-  ./usr/lib/hyracli/libfendle.so ./usr/share/man/man1/hyracli.1 \
-  ./usr/share/bash-completion/completions/hyracli; do
+  ./usr/lib/hyracli/libfendle.so ./usr/share/man/man1/hyracli.1.gz ./usr/share/man/man1/hyrasim.1.gz \
+  ./usr/share/bash-completion/completions/hyracli ./usr/share/doc/hyra-tarn/copyright; do
   [[ $contents == *" $file"* ]] || fail "the package lacks $file"
 done
 check_failures

@@ -1,7 +1,9 @@
-// Shell completion scripts for hyracli, generated from the tree the loaded
-// plug-ins registered: namespaces, commands, each command's options and their
-// aliases, true/false for Bool options, the global options and the formatter
-// names. A new command therefore completes without anyone editing a script.
+// Shell completion scripts for hyracli: the shell files of hyracli/completion/
+// with a table written in, made from the tree the loaded plug-ins registered:
+// namespaces, commands, each command's options and their aliases, every
+// spelling of a Bool value, the global options (file names for those that take
+// a path) and the formatter names. A new command therefore completes without
+// anyone editing a script.
 #pragma once
 
 #include <boost/shared_ptr.hpp>
