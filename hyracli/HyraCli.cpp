@@ -383,7 +383,9 @@ int LoadAndDispatch(const GlobalOptions& options, std::ostream& out, std::ostrea
   std::string directory;
   try {
     directory = PluginDirectory(options.pluginDirectory);
-    loader.LoadDirectory(directory, root);
+    // The versions are read from the loaded libraries: building the tree
+    // (which opens the host's libraries) would add nothing to them.
+    loader.LoadDirectory(directory, root, !options.version);
   } catch (const PluginError& e) {
     WriteMessage(err, std::string(kTool) + ": " + e.what());
     WritePluginHints(e.what(), err);
