@@ -53,6 +53,7 @@ if ((large)); then
   world meta-1m --metadata 1000000
 fi
 HYRA_SIM_DB="$work/demo.db" "$bin/hyrasim" init --demo >/dev/null
+sqlite3 "$work/demo.db" 'PRAGMA wal_checkpoint(TRUNCATE);' >/dev/null
 "$bin/bench_world" --containers 1000 --distinct-arrays >"$work/init-1k.json"
 "$bin/bench_world" --containers 10000 --distinct-arrays >"$work/init-10k.json"
 
@@ -103,7 +104,7 @@ if ((large)); then
 fi
 # A batch of 1,000 commands (reads and writes) against the same 1,000 as
 # processes, once hyracli runs batches.
-if echo | "$bin/hyracli" --batch - >/dev/null 2>&1; then
+if echo | HYRA_SIM_DB=$work/demo.db "$bin/hyracli" --batch - >/dev/null 2>&1; then
   : >"$work/batch.txt"
   for ((n = 0; n < 250; ++n)); do
     cat >>"$work/batch.txt" <<LINES
