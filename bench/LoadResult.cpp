@@ -31,6 +31,7 @@ boost::shared_ptr<MetaStruct> RowPrototype() {
 
 boost::shared_ptr<MetaList> LoadResult(int rows) {
   auto list = MetaList::New(MetaType::Struct, RowPrototype());
+  const auto arrayPrototype = ArrayPrototype();
   for (int n = 0; n < rows; ++n) {
     auto row = RowPrototype();
     row->SetField("StorageContainer Name", "ds" + std::to_string(n));
@@ -38,7 +39,7 @@ boost::shared_ptr<MetaList> LoadResult(int rows) {
                   "6f1c2f4e-8d3b-4c1a-9e2f-" + std::to_string(100000000000 + n));
     row->SetField("Max Tarn Size (MB)", int64_t{2097152});
     row->SetField("VP URL", "https://vp1.example.test:8443/kiro");
-    auto arrays = MetaList::New(MetaType::Struct, ArrayPrototype());
+    auto arrays = MetaList::New(MetaType::Struct, arrayPrototype);
     for (const char* id : {"array-x", "array-y"}) {
       auto array = ArrayPrototype();
       array->SetField("ArrayId", id);

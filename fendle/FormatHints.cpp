@@ -28,18 +28,13 @@ std::vector<std::string> FormatHints::DisplayFields(const MetaStruct& record) co
   std::vector<std::string> fields;
   std::vector<std::string> listed = ListedFields(record.GetName());
   if (listed.empty()) {
-    for (const auto& field : record.GetFields()) fields.push_back(field.first);
-    return fields;
+    return MetaObj::FieldNames(record);
   }
   for (const std::string& name : listed) {
     // A field listed twice is shown once: a document must not repeat a key.
     if (std::find(fields.begin(), fields.end(), name) != fields.end()) continue;
-    for (const auto& field : record.GetFields()) {
-      if (field.first == name) {
-        fields.push_back(name);
-        break;
-      }
-    }
+    const std::vector<std::string>& present = MetaObj::FieldNames(record);
+    if (std::find(present.begin(), present.end(), name) != present.end()) fields.push_back(name);
   }
   return fields;
 }
@@ -95,7 +90,7 @@ std::vector<std::string> FormatHints::RecordColumns(const MetaObj::MetaList* lis
   if (model != nullptr) columns = ListedFields(model->GetName());
   if (columns.empty()) columns = TableColumns();
   if (columns.empty() && model != nullptr) {
-    for (const auto& field : model->GetFields()) columns.push_back(field.first);
+    columns = MetaObj::FieldNames(*model);
   }
   return columns;
 }

@@ -1,5 +1,9 @@
 #include "Fendle/MetaObj.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+
 namespace Fendle {
 namespace MetaObj {
 
@@ -85,7 +89,72 @@ const std::string& MetaString::GetValue() const { return value_; }
 
 // MetaStruct
 
-MetaStruct::MetaStruct(const std::string& structureName) : name_(structureName) {}
+// Layouts are made once per structure name and sequence of field names and
+// kept for the life of the process: a record points at its layout, and a
+// record gaining a field moves to the layout with that field added, which
+// every record built the same way shares. Their number is that of the record
+// shapes a program builds, not of its records.
+struct MetaStruct::Layout {
+  std::string name;
+  std::vector<std::string> fields;
+  // The layouts with one more field, by that field's name.
+  mutable std::map<std::string, std::unique_ptr<Layout> > next;
+
+  static const Layout* Root(const std::string& name) {
+    std::lock_guard<std::mutex> lock(Mutex());
+    static std::map<std::string, std::unique_ptr<Layout> > roots;
+    std::unique_ptr<Layout>& root = roots[name];
+    if (!root) {
+      root.reset(new Layout);
+      root->name = name;
+    }
+    return root.get();
+  }
+
+  const Layout* With(const std::string& field) const {
+    std::lock_guard<std::mutex> lock(Mutex());
+    std::unique_ptr<Layout>& layout = next[field];
+    if (!layout) {
+      layout.reset(new Layout);
+      layout->name = name;
+      layout->fields.reserve(fields.size() + 1);
+      layout->fields = fields;
+      layout->fields.push_back(field);
+    }
+    return layout.get();
+  }
+
+  // The position of a field, or fields.size() when there is none.
+  std::size_t Find(const std::string& field) const {
+    std::size_t at = 0;
+    while (at < fields.size() && fields[at] != field) ++at;
+    return at;
+  }
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+};
+
+namespace {
+
+boost::shared_ptr<MetaObject> ScalarObject(MetaType type, bool flag, bool hasValue, int64_t number,
+                                           const std::string& text) {
+  switch (type) {
+    case MetaType::Bool:
+      return hasValue ? MetaBool::New(flag) : MetaBool::New();
+    case MetaType::Int:
+      return MetaInt::New(number);
+    default:
+      return MetaString::New(text);
+  }
+}
+
+}  // namespace
+
+MetaStruct::MetaStruct(const std::string& structureName) : layout_(Layout::Root(structureName)) {}
 
 boost::shared_ptr<MetaStruct> MetaStruct::New(const std::string& structureName) {
   return boost::shared_ptr<MetaStruct>(new MetaStruct(structureName));
@@ -94,69 +163,107 @@ boost::shared_ptr<MetaStruct> MetaStruct::New(const std::string& structureName) 
 MetaType MetaStruct::GetType() const { return MetaType::Struct; }
 
 boost::shared_ptr<MetaObject> MetaStruct::Clone() const {
-  boost::shared_ptr<MetaStruct> copy(new MetaStruct(name_));
-  copy->fields_.reserve(fields_.size());
-  for (const auto& field : fields_) {
-    copy->fields_.emplace_back(field.first, CloneOrEmpty(field.second));
-  }
+  boost::shared_ptr<MetaStruct> copy(new MetaStruct(*this));
+  copy->fields_.clear();
+  for (Slot& slot : copy->slots_) slot.object = CloneOrEmpty(slot.object);
   return copy;
 }
 
-const std::string& MetaStruct::GetName() const { return name_; }
+const std::string& MetaStruct::GetName() const { return layout_->name; }
 
 void MetaStruct::SetField(const std::string& field, const boost::shared_ptr<MetaBool>& value) {
-  Put(field, value);
+  Slot slot;
+  if (value) {
+    slot.scalar = true;
+    slot.type = MetaType::Bool;
+    slot.number = value->GetValue() ? 1 : 0;
+    slot.hasValue = value->HasValue();
+  }
+  Put(field, std::move(slot));
 }
 
 void MetaStruct::SetField(const std::string& field, const boost::shared_ptr<MetaInt>& value) {
-  Put(field, value);
+  if (value) {
+    SetField(field, value->GetValue());
+  } else {
+    Put(field, Slot());
+  }
 }
 
 void MetaStruct::SetField(const std::string& field, const boost::shared_ptr<MetaList>& value) {
-  Put(field, value);
+  Slot slot;
+  slot.object = value;
+  Put(field, std::move(slot));
 }
 
 void MetaStruct::SetField(const std::string& field, const boost::shared_ptr<MetaString>& value) {
-  Put(field, value);
+  if (value) {
+    SetField(field, value->GetValue());
+  } else {
+    Put(field, Slot());
+  }
 }
 
 void MetaStruct::SetField(const std::string& field, const char* value) {
   // A null text would be undefined behaviour in std::string; it stands for "no text".
-  Put(field, MetaString::New(value != nullptr ? std::string(value) : std::string()));
+  SetField(field, value != nullptr ? std::string(value) : std::string());
 }
 
 void MetaStruct::SetField(const std::string& field, int64_t value) {
-  Put(field, MetaInt::New(value));
+  Slot slot;
+  slot.scalar = true;
+  slot.type = MetaType::Int;
+  slot.number = value;
+  Put(field, std::move(slot));
 }
 
 void MetaStruct::SetField(const std::string& field, const std::string& value) {
-  Put(field, MetaString::New(value));
+  Slot slot;
+  slot.scalar = true;
+  slot.type = MetaType::String;
+  slot.text = value;
+  Put(field, std::move(slot));
 }
 
 void MetaStruct::SetField(const std::string& field, const std::vector<std::string>& value) {
   boost::shared_ptr<MetaList> list = MetaList::New(MetaType::String);
   for (const std::string& element : value) list->Append(MetaString::New(element));
-  Put(field, list);
+  SetField(field, list);
 }
 
-const MetaStruct::Fields& MetaStruct::GetFields() const { return fields_; }
-
-boost::shared_ptr<MetaObject> MetaStruct::GetField(const std::string& field) const {
-  for (const auto& entry : fields_) {
-    if (entry.first == field) return entry.second;
-  }
-  return boost::shared_ptr<MetaObject>();
-}
-
-void MetaStruct::Put(const std::string& field, const boost::shared_ptr<MetaObject>& value) {
-  for (auto& entry : fields_) {
-    if (entry.first == field) {
-      entry.second = value;
-      return;
+const MetaStruct::Fields& MetaStruct::GetFields() const {
+  if (fields_.size() != slots_.size()) {
+    fields_.clear();
+    fields_.reserve(slots_.size());
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      fields_.emplace_back(layout_->fields[i], GetField(layout_->fields[i]));
     }
   }
-  Grow(fields_);
-  fields_.emplace_back(field, value);
+  return fields_;
+}
+
+boost::shared_ptr<MetaObject> MetaStruct::GetField(const std::string& field) const {
+  const std::size_t at = layout_->Find(field);
+  if (at == slots_.size()) return boost::shared_ptr<MetaObject>();
+  const Slot& slot = slots_[at];
+  if (!slot.scalar) return slot.object;
+  return ScalarObject(slot.type, slot.number != 0, slot.hasValue, slot.number, slot.text);
+}
+
+void MetaStruct::Put(const std::string& field, Slot value) {
+  const std::size_t at = layout_->Find(field);
+  if (at < slots_.size()) {
+    slots_[at] = std::move(value);
+  } else {
+    layout_ = layout_->With(field);
+    Grow(slots_);
+    slots_.push_back(std::move(value));
+  }
+  fields_.clear();
+}
+
+const std::vector<std::string>& FieldNames(const MetaStruct& record) {
+  return record.layout_->fields;
 }
 
 // MetaList

@@ -627,7 +627,9 @@ int LoadAndRun(const GlobalOptions& options, std::ostream& out, std::ostream& er
   tree.root = root;
   try {
     tree.directory = PluginDirectory(options.pluginDirectory);
-    loader.LoadDirectory(tree.directory, root);
+    // The versions are read from the loaded libraries: building the tree
+    // (which opens the host's libraries) would add nothing to them.
+    loader.LoadDirectory(tree.directory, root, !options.version);
   } catch (const PluginError& e) {
     errors.Add(ErrorKind::kUnavailable, std::string(kTool) + ": " + e.what());
     AddPluginHints(e.what(), errors);

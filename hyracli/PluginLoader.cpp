@@ -73,7 +73,8 @@ PluginLoader::~PluginLoader() {
 }
 
 void PluginLoader::LoadDirectory(const std::string& directory,
-                                 boost::shared_ptr<Fendle::AutoCli::Namespace>& root) {
+                                 boost::shared_ptr<Fendle::AutoCli::Namespace>& root,
+                                 bool registering) {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::directory_iterator entries(directory, error);
@@ -95,12 +96,12 @@ void PluginLoader::LoadDirectory(const std::string& directory,
   for (const std::string& name : names) {
     const std::string path = (fs::path(directory) / name).string();
     RefuseUnsafe("plug-in", path);
-    Load(path, root);
+    Load(path, root, registering);
   }
 }
 
 void PluginLoader::Load(const std::string& path,
-                        boost::shared_ptr<Fendle::AutoCli::Namespace>& root) {
+                        boost::shared_ptr<Fendle::AutoCli::Namespace>& root, bool registering) {
   dlerror();
   std::unique_ptr<void, Closer> handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
   if (!handle) {
@@ -115,7 +116,7 @@ void PluginLoader::Load(const std::string& path,
   // Kept before the entry runs: whatever it registered, even when it then
   // throws, may hold code of this library.
   handles_.push_back(std::move(handle));
-  Register(reinterpret_cast<RegisterEntry>(symbol), path, root);
+  if (registering) Register(reinterpret_cast<RegisterEntry>(symbol), path, root);
   versions_.push_back(
       {std::filesystem::path(path).filename().string(), LoadedVersion(handles_.back().get())});
 }

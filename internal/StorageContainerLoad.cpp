@@ -99,7 +99,10 @@ boost::shared_ptr<MetaStruct> StorageContainerLoad::GetStorageArrayStructure() {
 
 boost::shared_ptr<MetaList> StorageContainerLoad::GetStorageArrayList(
     const std::vector<SAInfo>& arrays) {
-  boost::shared_ptr<MetaList> list = MetaList::New(MetaType::Struct, GetStorageArrayStructure());
+  // One prototype describes the arrays of every container: a load of many
+  // containers must not carry a copy of it per container.
+  static const boost::shared_ptr<MetaStruct> prototype = GetStorageArrayStructure();
+  boost::shared_ptr<MetaList> list = MetaList::New(MetaType::Struct, prototype);
   for (const SAInfo& info : arrays) {
     boost::shared_ptr<MetaStruct> array = GetStorageArrayStructure();
     array->SetField(kArrayIdField, info.arrayId);

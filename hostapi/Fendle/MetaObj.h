@@ -102,10 +102,26 @@ class MetaStruct : public MetaObject {
   boost::shared_ptr<MetaObject> GetField(const std::string& field) const;
 
  private:
+  // A result may hold many thousands of records built alike: they share one
+  // layout (their name and field names), and a scalar value lives in its
+  // record's slot instead of an object of its own.
+  struct Layout;
+  struct Slot {
+    boost::shared_ptr<MetaObject> object;  // a list, or an empty pointer for "no value"
+    std::string text;
+    int64_t number = 0;
+    MetaType type = MetaType::List;
+    bool hasValue = false;  // of a Bool
+    bool scalar = false;    // held here, not in object
+  };
+  friend const std::vector<std::string>& FieldNames(const MetaStruct& record);
+
   explicit MetaStruct(const std::string& structureName);
-  void Put(const std::string& field, const boost::shared_ptr<MetaObject>& value);
-  std::string name_;
-  Fields fields_;
+  void Put(const std::string& field, Slot value);
+  const Layout* layout_;
+  std::vector<Slot> slots_;
+  // GetFields's answer, made when it is first asked for.
+  mutable std::vector<std::pair<std::string, boost::shared_ptr<MetaObject> > > fields_;
 };
 
 // An ordered list of values of one kind, optionally with an element prototype

@@ -23,13 +23,18 @@ for file in bin/hyracli bin/hyrasim lib/hyracli/plugins/tarn.plugin.so \
   share/fish/vendor_completions.d/hyracli.fish; do
   [[ -f $prefix/$file ]] || fail "$file is not installed"
 done
-# No run path may point into the build tree or anywhere absolute.
+# No run path may point into the build tree or anywhere absolute, nor hold an
+# empty entry (the current directory), installed or in the build tree.
 while IFS= read -r file; do
   paths=$(readelf -d "$file" | sed -n 's/.*\(RPATH\|RUNPATH\).*\[\(.*\)\]/\2/p')
+  [[ -z $paths ]] && continue
+  [[ $paths == *: || $paths == :* || $paths == *::* ]] && fail "$file has an empty run path entry: $paths"
   for path in ${paths//:/ }; do
-    [[ $path == '$ORIGIN'* ]] || fail "${file#"$prefix"/} has the run path $path"
+    [[ $path == '$ORIGIN'* ]] || fail "$file has the run path $path"
   done
-done < <(find "$prefix/bin" "$prefix/lib" -type f)
+done < <(find "$prefix/bin" "$prefix/lib" -type f
+  for tool in hyracli hyrasim; do echo "$build/bin/$tool"; done
+  find "$build/lib/hyracli" -name '*.so')
 
 # Runs an installed tool from the work directory with a clean environment.
 run() { (cd "$work" && env -i HYRA_SIM_DB="$work/world.db" "$@"); }

@@ -28,9 +28,11 @@ TEST_F(CliTest, StoppedDaemonStillAnswersHelpAndSaysHowToStartIt) {
   const Outcome help = Tool(HYRACLI_PATH, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.substr(0, 15), "Usage: hyracli ");
-  // The root's help loads no plug-in; the versions do, and say why one failed.
+  // The root's help loads no plug-in; the versions load them but build no tree.
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(Tool(HYRACLI_PATH, {"--version"}).err, failure);
+  const std::string version = HYRA_VERSION;
+  EXPECT_EQ(Tool(HYRACLI_PATH, {"--version"}),
+            (Outcome{0, "hyracli " + version + "\ntarn.plugin.so " + version + "\n", ""}));
   EXPECT_EQ(Provider({"remove", "-v", "vp1"}), (Outcome{3, "", failure}));
   ASSERT_EQ(Sim({"daemon", "start"}).status, 0);
   EXPECT_EQ(Provider({"remove", "-v", "vp1"}), (Outcome{0, "true\n", ""}));

@@ -15,6 +15,12 @@
 #include "Fendle/MetaObj.h"
 
 namespace Fendle {
+namespace MetaObj {
+// The field names of a record, in order, without making an object of any of
+// its values (the framework's own view of a record; MetaObj.cpp).
+const std::vector<std::string>& FieldNames(const MetaStruct& record);
+}  // namespace MetaObj
+
 namespace Format {
 
 class FormatHints {

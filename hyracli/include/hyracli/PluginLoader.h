@@ -40,14 +40,17 @@ class PluginLoader {
   PluginLoader& operator=(const PluginLoader&) = delete;
 
   // Loads every regular file named "*.plugin.so" in directory, in name order,
-  // and registers each with root. Stops at the first failure with a PluginError;
-  // what was loaded stays loaded.
+  // and registers each with root (unless registering is false: the versions
+  // alone need no tree). Stops at the first failure with a PluginError; what
+  // was loaded stays loaded.
   void LoadDirectory(const std::string& directory,
-                     boost::shared_ptr<Fendle::AutoCli::Namespace>& root);
-  // Loads one library and calls its entry with root.
-  void Load(const std::string& path, boost::shared_ptr<Fendle::AutoCli::Namespace>& root);
+                     boost::shared_ptr<Fendle::AutoCli::Namespace>& root,
+                     bool registering = true);
+  // Loads one library and calls its entry with root (when registering).
+  void Load(const std::string& path, boost::shared_ptr<Fendle::AutoCli::Namespace>& root,
+            bool registering = true);
 
-  // The plug-ins registered so far, in loading order.
+  // The plug-ins loaded (and registered) so far, in loading order.
   const std::vector<PluginVersion>& Versions() const;
 
  private:
