@@ -94,18 +94,22 @@ BENCHMARK(GetStorageContainer)
 
 // One mount more in a world that has many already: the cost stays flat.
 void AddTarnFileSystem(benchmark::State& state) {
+  // The host mounts only containers of the world: one more container than
+  // the N mounted ones is mounted and unmounted again each round.
   WorldShape shape;
-  shape.containers = static_cast<int>(state.range(0));
+  shape.containers = static_cast<int>(state.range(0)) + 1;
   shape.mounted = true;
   UseWorld(shape);
   OskCtl::Storage::StorageInfoImpl host;
-  int next = 0;
+  std::string id = HyraBench::ContainerId(shape.containers - 1);
+  host.RemoveTarnFileSystem(id);
   for (auto _ : state) {
-    std::string id = HyraBench::ContainerId(1000000 + next);
-    std::unique_ptr<HostCtl::Storage::TarnFileSystem> mounted(host.AddTarnFileSystem(
-        "extra-" + std::to_string(state.range(0)) + "-" + std::to_string(next++), id, {"array-0"},
-        true));
+    std::unique_ptr<HostCtl::Storage::TarnFileSystem> mounted(
+        host.AddTarnFileSystem("spare", id, {"array-0"}, true));
     benchmark::DoNotOptimize(mounted);
+    state.PauseTiming();
+    host.RemoveTarnFileSystem(id);
+    state.ResumeTiming();
   }
 }
 BENCHMARK(AddTarnFileSystem)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -10,7 +10,10 @@ set -euo pipefail
 [[ $# -ge 1 ]] || { echo "usage: $0 DIR [MIRROR]" >&2; exit 2; }
 [[ $(id -u) -eq 0 ]] || { echo "$0: run it as root (debootstrap and chroot need it)" >&2; exit 2; }
 root=$(realpath -m "$1")
-mirror=${2:-http://deb.debian.org/debian}
+# The mirror this machine's apt already uses, unless one is given.
+mirror=${2:-$(sed -n 's/^URIs: *\([^ ]*\/debian\)$/\1/p;s/^deb \([^ ]*\/debian\) bookworm .*/\1/p' \
+  /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null | head -n 1)}
+[[ -n $mirror ]] || { echo "$0: no Debian mirror found in apt's sources; give one" >&2; exit 2; }
 checkout=$(cd "$(dirname "$0")/.." && pwd)
 [[ ! -e $root ]] || [[ -z $(ls -A "$root") ]] || {
   echo "$0: $root is not empty; give a new directory" >&2

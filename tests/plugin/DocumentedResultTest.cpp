@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "PluginTestSupport.h"
+#include "testsupport/PluginTestSupport.h"
 #include "TarnNamespace.h"
 #include "hyracli/HyraCli.h"
 #include "hyracli/ManPage.h"

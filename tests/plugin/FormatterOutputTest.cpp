@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CliSupport.h"
+#include "testsupport/CliSupport.h"
 
 namespace PluginCliTest {
 namespace {

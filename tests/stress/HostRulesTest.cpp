@@ -266,8 +266,9 @@ TEST_F(HostRules, ErrorsSayTheirCauseAndAdviseDeletingOnlyWhatIsNoWorld) {
 
 TEST_F(HostRules, OutputIsSafeForATerminalAndNeverLostSilently) {
   MakeWorld(1);
-  const std::string hostile = "\x1b]0;owned\x07\x1b[2J\xc2\x9b" "31m\xff";
-  const std::string shown = "\\033]0;owned\\007\\033[2J\\302\\23331m\\377";
+  // Control characters the world can hold (bytes that are not UTF-8 it refuses).
+  const std::string hostile = "\x1b]0;owned\x07\x1b[2J\xc2\x9b" "31m";
+  const std::string shown = "\\033]0;owned\\007\\033[2J\\302\\23331m";
   ASSERT_EQ(Run({HYRASIM_PATH, "fail", "TarnLib_Init", "--message", hostile}).status, 0);
   const Outcome world = Run({HYRASIM_PATH, "show"});
   EXPECT_NE(world.out.find("to fail with \"" + shown + "\""), std::string::npos) << world.out;
