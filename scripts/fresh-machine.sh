@@ -11,8 +11,8 @@ set -euo pipefail
 [[ $(id -u) -eq 0 ]] || { echo "$0: run it as root (debootstrap and chroot need it)" >&2; exit 2; }
 root=$(realpath -m "$1")
 # The mirror this machine's apt already uses, unless one is given.
-mirror=${2:-$(sed -n 's/^URIs: *\([^ ]*\/debian\)$/\1/p;s/^deb \([^ ]*\/debian\) bookworm .*/\1/p' \
-  /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null | head -n 1)}
+mirror=${2:-$({ cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true; } |
+  sed -n 's/^URIs: *\([^ ]*\/debian\)$/\1/p;s/^deb \([^ ]*\/debian\) bookworm .*/\1/p' | head -n 1)}
 [[ -n $mirror ]] || { echo "$0: no Debian mirror found in apt's sources; give one" >&2; exit 2; }
 checkout=$(cd "$(dirname "$0")/.." && pwd)
 [[ ! -e $root ]] || [[ -z $(ls -A "$root") ]] || {
