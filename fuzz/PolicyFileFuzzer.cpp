@@ -18,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string expected = contents.substr(0, contents.find('\n'));
   std::string policy = "unchanged";
-  const bool read = HalvikCli::TarnNamespace::ReadPolicyLine(path, policy);
+  std::string refusal;
+  const bool read = HalvikCli::TarnNamespace::ReadPolicyLine(path, policy, refusal);
   if (expected.size() > HalvikCli::TarnNamespace::kMaxPolicyLine) {
-    if (read || policy != "unchanged") std::abort();
+    if (read || policy != "unchanged" || refusal.empty()) std::abort();
   } else if (!read || policy != expected) {
     std::abort();
   }

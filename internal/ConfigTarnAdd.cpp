@@ -65,8 +65,9 @@ void ConfigTarnAdd::ExecuteInternal(const boost::shared_ptr<Fendle::CallSpec::In
   if (input->IsSet(kPolicyFile)) {
     const std::string path = input->GetString(kPolicyFile);
     // Going on without the policy the user asked for would lose it silently.
-    if (!ReadPolicyLine(path, policy)) {
-      EndWithErrorAndFalse(output, kUnreadablePolicyFile + path);
+    std::string refusal;
+    if (!ReadPolicyLine(path, policy, refusal)) {
+      EndWithErrorAndFalse(output, kUnreadablePolicyFile + path + ": " + refusal);
       return;
     }
   } else if (input->IsSet(kPolicy)) {

@@ -55,9 +55,9 @@ TEST_F(ConfigTarnTest, AddSendsPolicySizeAndVmUuidOrRefuses) {
       {{{"policy-file", directory_ + "/empty"}}, nullptr, kTrue, {"", "", 0, false}},
       // Refused before the host is asked.
       {{{"policy-file", missing}}, "GetTarnFileSystems",
-       refused("Unable to read policy file " + missing), nullptr},
-      {{{"policy-file", directory_}}, nullptr, refused("Unable to read policy file " + directory_),
-       nullptr},
+       refused("Unable to read policy file " + missing + ": No such file or directory"), nullptr},
+      {{{"policy-file", directory_}}, nullptr,
+       refused("Unable to read policy file " + directory_ + ": it is not a regular file"), nullptr},
       {{{"container-id", kSilver}}, nullptr,
        refused("Failed to find Tarn StorageContainer " + kSilver), nullptr},
       {json::object(), "CreateConfigTarn", {"error: Failed to create Config-Tarn. boom"}, nullptr},
@@ -82,13 +82,20 @@ TEST_F(ConfigTarnTest, PolicyFileIsARegularFileWithAFirstLineOfAtMostOneMebibyte
   std::ofstream(atLimit) << std::string(kMiB, 'a') << "\nrest\n";
   std::ofstream(overLimit) << std::string(kMiB + 1, 'a');
   // Neither blocks nor reads without end: each is refused before anything is read.
-  for (const std::string& path : {fifo, link, std::string("/dev/zero"), overLimit}) {
-    std::string policy = "kept";
-    EXPECT_FALSE(ReadPolicyLine(path, policy)) << path;
+  const std::pair<std::string, std::string> refused[] = {
+      {fifo, "it is not a regular file"},
+      {link, "it is not a regular file"},
+      {"/dev/zero", "it is not a regular file"},
+      {overLimit, "its first line is longer than 1048576 bytes"},
+  };
+  for (const auto& [path, why] : refused) {
+    std::string policy = "kept", refusal;
+    EXPECT_FALSE(ReadPolicyLine(path, policy, refusal)) << path;
     EXPECT_EQ(policy, "kept") << path;
+    EXPECT_EQ(refusal, why) << path;
   }
-  std::string policy;
-  EXPECT_TRUE(ReadPolicyLine(atLimit, policy));
+  std::string policy, refusal;
+  EXPECT_TRUE(ReadPolicyLine(atLimit, policy, refusal));
   EXPECT_EQ(policy, std::string(kMiB, 'a'));
 }
 
