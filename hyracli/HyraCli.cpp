@@ -436,16 +436,6 @@ void RenderVersions(const std::vector<PluginVersion>& plugins, const std::string
   }
 }
 
-// Adds what may help after a plug-in failed to register.
-void AddPluginHints(const std::string& failure, ErrorReport& errors) {
-  // The daemon library's opening fails this way when the simulated Tarnd is stopped.
-  if (failure.find("Unable to initialize tarnLib") != std::string::npos) {
-    errors.Add(ErrorKind::kUnavailable, std::string(kTool) +
-                                            ": hint: if the simulated Tarnd is stopped, start it "
-                                            "with 'hyrasim daemon start'");
-  }
-}
-
 // True for a run that needs no plug-in: the versions, and help asked for the
 // root itself ("hyracli --help"; a bare "hyracli" still fails as it did).
 bool NeedsNoPlugin(const GlobalOptions& options) {
@@ -632,7 +622,6 @@ int LoadAndRun(const GlobalOptions& options, std::ostream& out, std::ostream& er
     loader.LoadDirectory(tree.directory, root, !options.version);
   } catch (const PluginError& e) {
     errors.Add(ErrorKind::kUnavailable, std::string(kTool) + ": " + e.what());
-    AddPluginHints(e.what(), errors);
     // The root's help and the versions still answer, from what did load.
     if (!NeedsNoPlugin(options)) return kExitPlugin;
   }

@@ -55,6 +55,11 @@ extern "C" bool TarnLib_Init(int32_t flags, int32_t options) {
     if (injection.fired) return false;
   } catch (const HyraSim::UnknownOperation&) {
     throw;
+  } catch (const TarnSim::Refusal& refusal) {
+    // Only the library knows that the daemon is stopped rather than armed
+    // to fail or unreachable; the tool above it sees only the failed opening.
+    if (refusal.status == TarnSim::kDaemonNotRunning) HyraSim::ReportDaemonStoppedOnce();
+    return false;
   } catch (const HyraSim::WorldError& e) {
     // The caller only learns that the daemon cannot be reached; the cause
     // (a busy, corrupt or refused world) is said once per process.

@@ -60,9 +60,7 @@ TEST_F(EndToEndTest, PluginFailuresExitWithStatusThreeAndSayWhy) {
   EXPECT_EQ(Run({"--plugin-dir", FAILING_PLUGIN_DIR, "storage"}),
             prefix + "Cannot register plug-in " FAILING_PLUGIN_DIR
                      "/failing.plugin.so: Unable to initialize tarnLib "
-                     "(internal/StorageContainerLoad:42)\n"
-                     "hyracli: hint: if the simulated Tarnd is stopped, start it with "
-                     "'hyrasim daemon start'\n");
+                     "(internal/StorageContainerLoad:42)\n");
   // What the failing entry registered was dropped while its code was loaded.
   EXPECT_EQ(Read(Dir() / "trace"), "Leftover destroyed\n");
   EXPECT_EQ(Run({"--plugin-dir", NOENTRY_PLUGIN_DIR}),

@@ -21,10 +21,12 @@ TEST_F(CliTest, VersionsComeFromTheBuildForTheToolAndThePlugin) {
 
 TEST_F(CliTest, StoppedDaemonStillAnswersHelpAndSaysHowToStartIt) {
   ASSERT_EQ(Sim({"daemon", "stop"}).status, 0);
+  // The simulated host says that its daemon is stopped; the tool only sees
+  // the failed registration.
   const std::string failure =
-      "hyracli: Cannot register plug-in " + std::string(PLUGIN_PATH) +
-      ": Unable to initialize tarnLib (internal/VendorProviderRemove:35)\n"
-      "hyracli: hint: if the simulated Tarnd is stopped, start it with 'hyrasim daemon start'\n";
+      "hyrasim: the simulated Tarnd is stopped; start it with 'hyrasim daemon start'\n"
+      "hyracli: Cannot register plug-in " +
+      std::string(PLUGIN_PATH) + ": Unable to initialize tarnLib (internal/VendorProviderRemove:35)\n";
   const Outcome help = Tool(HYRACLI_PATH, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.substr(0, 15), "Usage: hyracli ");

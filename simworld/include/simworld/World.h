@@ -48,6 +48,11 @@ void ReadWorldOnly();
 // carry the cause (an opening that answers only false).
 void ReportWorldTroubleOnce(const WorldError& error);
 
+// Says on standard error, the first time in a process, that the simulated
+// Tarnd is stopped and how to start it: for the daemon library's opening,
+// whose caller learns only that it failed.
+void ReportDaemonStoppedOnce();
+
 // Replace the whole world.
 void InitDemo();
 void InitScenario(const std::string& scenarioJson);
