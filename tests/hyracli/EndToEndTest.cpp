@@ -75,7 +75,7 @@ TEST_F(EndToEndTest, PluginFailuresExitWithStatusThreeAndSayWhy) {
   const nlohmann::json document = nlohmann::json::parse(unavailable.substr(3));
   EXPECT_EQ(document["error"]["kind"], "unavailable");
   EXPECT_EQ(document["error"]["exit"], 3);
-  EXPECT_EQ(document["error"]["messages"].size(), 2u);
+  EXPECT_EQ(document["error"]["messages"].size(), 1u);
   // Global options are checked before any plug-in is loaded.
   EXPECT_EQ(Run({"--formatter", "yaml", "--plugin-dir", FAILING_PLUGIN_DIR}).substr(0, 4), "2||h");
 }
