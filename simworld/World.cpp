@@ -66,7 +66,8 @@ void ReportWorldTroubleOnce(const WorldError& error) {
 void ReportDaemonStoppedOnce() {
   static std::once_flag reported;
   std::call_once(reported, [] {
-    std::fprintf(stderr, "hyrasim: the simulated Tarnd is stopped; start it with 'hyrasim daemon start'\n");
+    std::fprintf(stderr,
+                 "hyrasim: the simulated Tarnd is stopped; start it with 'hyrasim daemon start'\n");
   });
 }
 

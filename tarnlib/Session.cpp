@@ -7,6 +7,7 @@
 #include "Status.h"
 #include "TarnLib/TarnLib.h"
 #include "simworld/HostLock.h"
+#include "simworld/HostOps.h"
 #include "simworld/World.h"
 #include "tarnlib/TarnLibSim.h"
 
@@ -46,12 +47,11 @@ extern "C" bool TarnLib_Init(int32_t flags, int32_t options) {
   // the daemon's running flag alone, on the connection the process keeps,
   // and (with nothing armed) writes nothing.
   try {
-    const HyraSim::Injection injection =
-        HyraSim::RunOperation("TarnLib_Init", HyraSim::Access::kRead,
-                              {std::to_string(flags), std::to_string(options)}, [](sqlite3* db) {
-                                if (!HyraSim::DaemonRunning(db))
-                                  throw TarnSim::Refusal{TarnSim::kDaemonNotRunning};
-                              });
+    const HyraSim::Injection injection = HyraSim::RunOperation(
+        HyraSim::NameOf(HyraSim::HostOp::kTarnLibInit), HyraSim::Access::kRead,
+        {std::to_string(flags), std::to_string(options)}, [](sqlite3* db) {
+          if (!HyraSim::DaemonRunning(db)) throw TarnSim::Refusal{TarnSim::kDaemonNotRunning};
+        });
     if (injection.fired) return false;
   } catch (const HyraSim::UnknownOperation&) {
     throw;

@@ -53,8 +53,8 @@ bool ReadPolicyLine(const std::string& path, std::string& policy, std::string& r
     const size_t end = chunk.find('\n');
     line.append(chunk.substr(0, end));
     if (line.size() > kMaxPolicyLine) {
-      return Refuse(refusal, "its first line is longer than " + std::to_string(kMaxPolicyLine) +
-                                 " bytes");
+      return Refuse(refusal,
+                    "its first line is longer than " + std::to_string(kMaxPolicyLine) + " bytes");
     }
     if (end != std::string_view::npos) break;
   }

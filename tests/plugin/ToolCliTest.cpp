@@ -26,7 +26,8 @@ TEST_F(CliTest, StoppedDaemonStillAnswersHelpAndSaysHowToStartIt) {
   const std::string failure =
       "hyrasim: the simulated Tarnd is stopped; start it with 'hyrasim daemon start'\n"
       "hyracli: Cannot register plug-in " +
-      std::string(PLUGIN_PATH) + ": Unable to initialize tarnLib (internal/VendorProviderRemove:35)\n";
+      std::string(PLUGIN_PATH) +
+      ": Unable to initialize tarnLib (internal/VendorProviderRemove:35)\n";
   const Outcome help = Tool(HYRACLI_PATH, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.substr(0, 15), "Usage: hyracli ");
