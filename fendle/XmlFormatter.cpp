@@ -31,39 +31,9 @@ bool AllowedInXml(uint32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF);
 }
 
-// Escapes text for element content or, with attribute, for a value in double
-// quotes. Tab, line feed and carriage return are written as references where
-// a parser would otherwise normalise them away.
-void WriteEscaped(const std::string& text, bool attribute, std::ostream& out) {
-  for (std::size_t at = 0; at < text.size();) {
-    const Text::Utf8Unit unit = Text::NextUtf8Unit(text, at);
-    const uint32_t c = unit.codePoint;
-    if (!unit.valid || !AllowedInXml(c)) {
-      out << "\xEF\xBF\xBD";
-    } else if (c == '&') {
-      out << "&amp;";
-    } else if (c == '<') {
-      out << "&lt;";
-    } else if (c == '>') {
-      out << "&gt;";
-    } else if (c == '"' && attribute) {
-      out << "&quot;";
-    } else if (c == '\r') {
-      out << "&#13;";
-    } else if (attribute && c == '\n') {
-      out << "&#10;";
-    } else if (attribute && c == '\t') {
-      out << "&#9;";
-    } else {
-      out.write(text.data() + at, static_cast<std::streamsize>(unit.length));
-    }
-    at += unit.length;
-  }
-}
-
 void Attribute(const char* name, const std::string& value, std::ostream& out) {
   out << ' ' << name << "=\"";
-  WriteEscaped(value, true, out);
+  WriteXmlEscaped(value, true, out);
   out << '"';
 }
 
@@ -130,7 +100,7 @@ class XmlWriter {
       out_ << "<int>" << number->GetValue() << "</int>";
     } else if (auto* text = dynamic_cast<const MetaObj::MetaString*>(value.get())) {
       out_ << "<string>";
-      WriteEscaped(text->GetValue(), false, out_);
+      WriteXmlEscaped(text->GetValue(), false, out_);
       out_ << "</string>";
     } else {
       out_ << "<null/>";
@@ -146,6 +116,35 @@ class XmlWriter {
 };
 
 }  // namespace
+
+// Tab, line feed and carriage return are written as references where a
+// parser would otherwise normalise them away.
+void WriteXmlEscaped(const std::string& text, bool attribute, std::ostream& out) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Text::Utf8Unit unit = Text::NextUtf8Unit(text, at);
+    const uint32_t c = unit.codePoint;
+    if (!unit.valid || !AllowedInXml(c)) {
+      out << "\xEF\xBF\xBD";
+    } else if (c == '&') {
+      out << "&amp;";
+    } else if (c == '<') {
+      out << "&lt;";
+    } else if (c == '>') {
+      out << "&gt;";
+    } else if (c == '"' && attribute) {
+      out << "&quot;";
+    } else if (c == '\r') {
+      out << "&#13;";
+    } else if (attribute && c == '\n') {
+      out << "&#10;";
+    } else if (attribute && c == '\t') {
+      out << "&#9;";
+    } else {
+      out.write(text.data() + at, static_cast<std::streamsize>(unit.length));
+    }
+    at += unit.length;
+  }
+}
 
 void XmlFormatter::Render(const boost::shared_ptr<MetaObject>& result, const FormatHints& hints,
                           std::ostream& out) const {

@@ -33,32 +33,6 @@ const char* KindName(ErrorKind kind) {
   return "unknown";
 }
 
-// Text as XML 1.0 element content or attribute value: what is not UTF-8, and
-// the control characters XML cannot carry, become U+FFFD.
-void WriteXmlText(const std::string& text, std::ostream& out) {
-  for (std::size_t at = 0; at < text.size();) {
-    const Fendle::Text::Utf8Unit unit = Fendle::Text::NextUtf8Unit(text, at);
-    const uint32_t c = unit.codePoint;
-    if (!unit.valid || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE ||
-        c == 0xFFFF) {
-      out << "\xEF\xBF\xBD";
-    } else if (c == '&') {
-      out << "&amp;";
-    } else if (c == '<') {
-      out << "&lt;";
-    } else if (c == '>') {
-      out << "&gt;";
-    } else if (c == '"') {
-      out << "&quot;";
-    } else if (c == '\r' || c == '\t' || c == '\n') {
-      out << "&#" << c << ";";  // kept through a parser's normalisation of blanks
-    } else {
-      out.write(text.data() + at, static_cast<std::streamsize>(unit.length));
-    }
-    at += unit.length;
-  }
-}
-
 }  // namespace
 
 void ErrorReport::Add(ErrorKind kind, const std::string& text) {
@@ -91,7 +65,7 @@ void ErrorReport::Write(int status, std::ostream& err) const {
         << "\" exit=\"" << status << "\">\n";
     for (const std::string& message : messages_) {
       err << "  <message>";
-      WriteXmlText(Bare(message), err);
+      Fendle::Format::WriteXmlEscaped(Bare(message), false, err);
       err << "</message>\n";
     }
     err << "</error>\n";

@@ -11,12 +11,6 @@
 namespace HyraSim {
 namespace {
 
-int64_t Flag(bool value) { return value ? 1 : 0; }
-
-std::string Select(const std::string& columns, const char* rest) {
-  return "SELECT " + columns + " " + rest;
-}
-
 // The position after the last one of a list (0 for an empty list).
 int64_t NextPos(sqlite3* db, const char* sql, std::optional<int64_t> parent = std::nullopt) {
   Statement row(db, sql);

@@ -6,16 +6,6 @@
 #include "Tables.h"
 
 namespace HyraSim {
-namespace {
-
-int64_t Flag(bool value) { return value ? 1 : 0; }
-
-std::string Select(const char* columns, const char* rest) {
-  return std::string("SELECT ") + columns + " " + rest;
-}
-
-}  // namespace
-
 const char kArrayTables[] = R"sql(
 CREATE TABLE storage_array(pos INTEGER PRIMARY KEY, id TEXT NOT NULL, name TEXT NOT NULL,
   vendor_id TEXT NOT NULL, model_id TEXT NOT NULL) STRICT;

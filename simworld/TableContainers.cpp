@@ -7,16 +7,6 @@
 #include "simworld/ContainerId.h"
 
 namespace HyraSim {
-namespace {
-
-int64_t Flag(bool value) { return value ? 1 : 0; }
-
-std::string Select(const char* columns, const char* rest) {
-  return std::string("SELECT ") + columns + " " + rest;
-}
-
-}  // namespace
-
 const char kContainerTables[] = R"sql(
 CREATE TABLE container(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, id TEXT NOT NULL,
   vp_url TEXT NOT NULL, max_tarn_size_mb INTEGER NOT NULL CHECK(max_tarn_size_mb >= 0),

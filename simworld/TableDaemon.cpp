@@ -6,12 +6,6 @@
 #include "Tables.h"
 
 namespace HyraSim {
-namespace {
-
-int64_t Flag(bool value) { return value ? 1 : 0; }
-
-}  // namespace
-
 const char kDaemonTables[] = R"sql(
 CREATE TABLE daemon(
   running INTEGER NOT NULL CHECK(running IN (0, 1)),

@@ -31,6 +31,14 @@
 
 namespace HyraSim {
 
+// A flag as its column holds it.
+inline int64_t Flag(bool value) { return value ? 1 : 0; }
+
+// "SELECT columns rest", for a family's column list and the rest of a query.
+inline std::string Select(const std::string& columns, const char* rest) {
+  return "SELECT " + columns + " " + rest;
+}
+
 // A column list with each name qualified by alias ("c.pos, c.name"), for a
 // statement that joins tables.
 std::string ColumnsOf(const char* alias, const char* columns);

@@ -88,5 +88,10 @@ const std::vector<std::string>& FormatterNames();
 void WriteJson(const boost::shared_ptr<MetaObj::MetaObject>& value, const FormatHints& hints,
                int indent, std::ostream& out);
 
+// Text as XML 1.0 element content or, with attribute, as a value in double
+// quotes: what is not UTF-8, and the control characters XML cannot carry,
+// become U+FFFD.
+void WriteXmlEscaped(const std::string& text, bool attribute, std::ostream& out);
+
 }  // namespace Format
 }  // namespace Fendle
