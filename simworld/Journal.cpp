@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Connection.h"
+#include "Tables.h"
 #include "simworld/Operation.h"
 #include "simworld/World.h"
 
@@ -53,16 +54,18 @@ std::vector<JournalEntry> ReadJournal() {
   FlushJournal();
   std::vector<JournalEntry> entries;
   WithDatabase(false, true, [&](sqlite3* db) {
-    Statement row(db, "SELECT seq, operation, args, outcome, message FROM journal ORDER BY seq");
+    static const std::string sql = Select(kJournalColumns, "FROM journal ORDER BY seq");
+    Statement row(db, sql.c_str());
     while (row.Step()) {
+      JournalRow stored = JournalFrom(row);
       JournalEntry entry;
-      entry.seq = row.Int(0);
-      entry.operation = row.Text(1);
-      for (const auto& arg : nlohmann::json::parse(row.Text(2), nullptr, false)) {
+      entry.seq = stored.seq;
+      entry.operation = std::move(stored.operation);
+      for (const auto& arg : nlohmann::json::parse(stored.args, nullptr, false)) {
         if (arg.is_string()) entry.args.push_back(arg.get<std::string>());
       }
-      entry.outcome = row.Text(3);
-      entry.message = row.Text(4);
+      entry.outcome = std::move(stored.outcome);
+      entry.message = std::move(stored.message);
       entries.push_back(std::move(entry));
     }
   });
