@@ -1,16 +1,19 @@
 // hyrasim: sets up, shows and steers the simulated Hyra host that the stand-in
 // host libraries run on.
-#include <charconv>
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ScenarioFile.h"
 #include "TerminalText.h"
 #include "WorldText.h"
+#include "fendle/Text.h"
 #include "simworld/Scenario.h"
 #include "simworld/World.h"
 
@@ -63,6 +66,16 @@ using Args = std::vector<std::string>;
 
 void Expect(bool condition, const std::string& text) {
   if (!condition) throw UsageError{text};
+}
+
+// What follows a word hyrasim does not know: the names it is closest to.
+std::string Suggestions(const std::string& word, const std::vector<std::string>& names) {
+  return Fendle::Text::SuggestionText(Fendle::Text::ClosestNames(word, names));
+}
+
+[[noreturn]] void UnknownOption(const std::string& option,
+                                const std::vector<std::string>& options) {
+  throw UsageError{"unknown option " + option + Suggestions(option, options)};
 }
 
 int64_t ParseCount(const std::string& option, const std::string& text) {
@@ -128,7 +141,13 @@ int Fail(const Args& args) {
     }
     return 0;
   }
-  Expect(args[0].compare(0, 2, "--") != 0, "unknown option " + args[0]);
+  if (args[0].compare(0, 2, "--") == 0) UnknownOption(args[0], {"--clear", "--list"});
+  const std::vector<std::string> operations = HyraSim::ArmableOperations();
+  if (std::find(operations.begin(), operations.end(), args[0]) == operations.end()) {
+    throw std::runtime_error("unknown operation \"" + args[0] +
+                             "\"; hyrasim fail --list names them" +
+                             Suggestions(args[0], operations));
+  }
   HyraSim::FailureSpec spec;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& option = args[i];
@@ -136,8 +155,9 @@ int Fail(const Args& args) {
       spec.null = true;
       continue;
     }
-    Expect(option == "--message" || option == "--after" || option == "--times",
-           "unknown option " + option);
+    if (option != "--message" && option != "--after" && option != "--times") {
+      UnknownOption(option, {"--message", "--after", "--times", "--null"});
+    }
     Expect(i + 1 < args.size(), option + " needs a value");
     const std::string& value = args[++i];
     if (option == "--message") {
@@ -186,7 +206,8 @@ int Run(const std::string& command, const Args& args) {
     std::cout << kUsage;
     return 0;
   }
-  throw UsageError{"unknown command " + command};
+  throw UsageError{"unknown command " + command +
+                   Suggestions(command, {"init", "show", "daemon", "fail", "journal", "help"})};
 }
 
 }  // namespace
