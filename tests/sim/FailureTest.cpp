@@ -79,6 +79,17 @@ TEST_F(Failures, HyrasimRefusalsSayWhyAndChangeNothing) {
   }
   EXPECT_TRUE(HyraSim::ArmedFailures().empty()) << "nothing half written";
   EXPECT_EQ(HyraSim::ExportScenario(), before);
+  // A mistyped word gets the closest names.
+  const std::pair<std::vector<std::string>, std::string> mistyped[] = {
+      {{"fial"}, "hyrasim: unknown command fial\nDid you mean 'fail'?\n"},
+      {{"fail", "--lst"}, "hyrasim: unknown option --lst\nDid you mean '--list'?\n"},
+      {{"fail", "TarnVpExists", "--mesage", "x"},
+       "unknown option --mesage\nDid you mean '--message'?"},
+      {{"fail", "TarnVpExist"}, "fail --list names them\nDid you mean 'TarnVpExists'?\n"},
+  };
+  for (const auto& [arguments, said] : mistyped) {
+    EXPECT_NE(Hyrasim(arguments).err.find(said), std::string::npos) << said;
+  }
   EXPECT_EQ(Hyrasim({"daemon", "stop"}).status, 0);
   EXPECT_EQ(World()["daemon"]["running"], false);
 }
