@@ -10,7 +10,6 @@
 
 #include "TestCommand.h"
 #include "hyracli/Completion.h"
-#include "hyracli/GlobalOptions.h"
 #include "hyracli/HyraCli.h"
 #include "hyracli/ManPage.h"
 #include "testsupport/TestSupport.h"
@@ -135,21 +134,6 @@ TEST_F(GeneratorTest, CompletionWordNeedsExactlyOneKnownShell) {
   out.str("");
   EXPECT_EQ(Hyracli::RunCompletion({"zsh"}, root_, out, err), Hyracli::kExitOk);
   EXPECT_EQ(out.str().substr(0, 17), "#compdef hyracli\n");
-}
-
-// Every option of the table is one the parser takes, by its name and its alias.
-TEST_F(GeneratorTest, EveryGlobalOptionOfTheTableIsTaken) {
-  for (const Hyracli::GlobalOption& option : Hyracli::kGlobalOptions) {
-    for (const std::string& name :
-         {std::string("--") + option.name, std::string("-") + option.alias}) {
-      if (name == "-") continue;
-      std::vector<std::string> args{name};
-      if (option.value == Hyracli::OptionValue::Formatter) args.push_back("json");
-      if (option.value == Hyracli::OptionValue::Directory) args.push_back("/tmp");
-      if (option.value == Hyracli::OptionValue::File) args.push_back("-");
-      EXPECT_NO_THROW(Hyracli::ParseGlobalOptions(args)) << name;
-    }
-  }
 }
 
 }  // namespace

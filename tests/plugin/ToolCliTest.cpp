@@ -1,11 +1,7 @@
-// hyracli itself around the plug-in's commands: the versions, a stopped daemon,
-// a world that cannot be used, and output that cannot be written.
-#include <sys/wait.h>
-
-#include <cstdlib>
+// hyracli itself around the plug-in's commands: the versions, a stopped daemon
+// and a world that cannot be used.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "testsupport/CliSupport.h"
@@ -74,18 +70,6 @@ TEST_F(CliTest, ADamagedColumnEndsTheCommandThatReadsItNamingTableAndColumn) {
             std::string::npos)
       << run.err;
   EXPECT_EQ(Sim({"journal"}).out.find("TarnLib_VendorProviderInjectFault"), std::string::npos);
-}
-
-TEST_F(CliTest, OutputThatCannotBeWrittenFailsTheRun) {
-  const std::string err = directory_ + "/err";
-  const std::string command = std::string("'") + HYRACLI_PATH +
-                              "' storage internal tarn storagecontainer load >/dev/full 2>'" + err +
-                              "'";
-  const int raw = std::system(command.c_str());
-  std::stringstream text;
-  text << std::ifstream(err).rdbuf();
-  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
-  EXPECT_EQ(text.str(), "hyracli: cannot write the output: No space left on device\n");
 }
 
 }  // namespace

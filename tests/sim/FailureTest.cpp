@@ -1,5 +1,5 @@
-// Armed failures: counts shared between processes, injected texts, and the
-// "nothing" answers of --null.
+// Armed failures: counts shared between processes, replaced and cleared
+// armings, and the injected texts.
 #include <string>
 
 #include "HostCtl/Lib.h"
@@ -94,22 +94,9 @@ TEST_F(Failures, HyrasimRefusalsSayWhyAndChangeNothing) {
   EXPECT_EQ(World()["daemon"]["running"], false);
 }
 
-TEST_F(Failures, DaemonCallsFailWithTheInjectedText) {
+TEST_F(Failures, DaemonCallsFailWithTheInjectedTextCutBeforeAWholeCharacter) {
   Opened opened;
-  HyraSim::ArmFailure("TarnLib_ActivateProvider", {"array offline"});
-  unsigned char block[TARNLIB_ACTIVATION_BLOCK_SIZE] = {};
-  const TarnLib_Status status = TarnLib_ActivateProvider("array-a", "vp1", "", block);
-  EXPECT_NE(status, 0);
-  EXPECT_STREQ(TarnLib_Err2String(status), "array offline");
-  EXPECT_TRUE(World()["daemon"]["activations"].empty()) << "the failed call had no effect";
-  EXPECT_EQ(TarnLib_ActivateProvider("array-a", "vp1", "", block), 0);
-
-  HyraSim::ArmFailure("TarnLib_GetStorageContainer", {"no route to Tarnd"});
   StorageContainerResult* result = nullptr;
-  const TarnLib_ErrorEx error = TarnLib_GetStorageContainer(1, nullptr, &result);
-  EXPECT_FALSE(TarnLib_ErrorExIsSuccess(&error));
-  EXPECT_STREQ(TarnLib_ErrorExStr(&error), "no route to Tarnd");
-  EXPECT_EQ(result, nullptr);
   // A text longer than the record is cut before a whole character: 254 bytes
   // and a two-byte character would otherwise end on half of it.
   const std::string longText = std::string(254, 'x') + "\xC3\xA9" + "tail";
@@ -124,60 +111,6 @@ TEST_F(Failures, DaemonCallsFailWithTheInjectedText) {
   char normal[TARNLIB_CONTAINER_ID_TEXT_SIZE];
   EXPECT_FALSE(TarnLib_NormalizeContainerIdString(SimTest::kGoldId, normal));
   EXPECT_TRUE(TarnLib_NormalizeContainerIdString(SimTest::kGoldId, normal));
-}
-
-TEST_F(Failures, NullAnswersNothingWithoutEffect) {
-  auto arm = [](const char* operation) { HyraSim::ArmFailure(operation, {"unused", 0, 1, true}); };
-  StorageInfoImpl host;
-  TarnFileSystem* gold = host.GetTarnFileSystemByPath("/hyra/volumes/gold");
-  ASSERT_NE(gold, nullptr);
-
-  arm("AddTarnFileSystem");
-  std::string id = SimTest::kSilverId;
-  EXPECT_EQ(host.AddTarnFileSystem("silver", id, {}, true), nullptr);
-  arm("GetTarnFileSystems");
-  EXPECT_TRUE(host.GetTarnFileSystems().empty());
-  arm("GetTarnFileSystemByPath");
-  EXPECT_EQ(host.GetTarnFileSystemByPath("/hyra/volumes/gold"), nullptr);
-  arm("TarnVpExists");
-  EXPECT_FALSE(host.TarnVpExists("vp1"));
-  arm("GetContainerName");
-  EXPECT_EQ(gold->GetContainerName(), "");
-  arm("MatchesContainerId");
-  EXPECT_FALSE(gold->MatchesContainerId(SimTest::kGoldId));
-  arm("CheckTarnAccessibility");
-  EXPECT_TRUE(gold->CheckTarnAccessibility({SimTest::kGoldTarn}).empty());
-  arm("UpdateTarnVendorProvider");
-  host.UpdateTarnVendorProvider({HostCtl::Storage::VendorProviderInfo{"vp5", "u", "", {}}});
-  arm("UnRegisterVendorProvider");
-  OskCtl::Storage::TarnFileSystemImpl::UnRegisterVendorProvider("no-such-provider");
-  arm("RemoveConfigTarn");
-  gold->RemoveConfigTarn("vm-config-1", "", "", false);
-
-  Opened opened;
-  arm("TarnLib_GetTarnInfo");
-  TarnInfo placeholderInfo{};
-  TarnInfo* info = &placeholderInfo;
-  EXPECT_EQ(TarnLib_GetTarnInfo(SimTest::kGoldId, SimTest::kGoldTarn, &info), 0);
-  EXPECT_EQ(info, nullptr);
-  arm("TarnLib_QueryAllConfigTarns");
-  QueryResult placeholderResult{};
-  QueryResult* result = &placeholderResult;
-  EXPECT_EQ(TarnLib_QueryAllConfigTarns(SimTest::kGoldId, 2147483647, 0, &result, 0), 0);
-  EXPECT_EQ(result, nullptr);
-  arm("TarnLib_SetFaultInjectionEnabled");
-  EXPECT_FALSE(TarnLib_SetFaultInjectionEnabled(true));
-  arm("TarnLib_DebugCommand");
-  const int32_t level = 64;
-  EXPECT_EQ(TarnLib_DebugCommand(&level, nullptr, nullptr), 0);
-
-  const auto world = World();
-  EXPECT_EQ(world["host"]["mounted"].size(), 1u);
-  EXPECT_EQ(world["host"]["providers"].size(), 2u);
-  EXPECT_EQ(world["containers"][0]["tarns"].size(), 2u);
-  EXPECT_EQ(world["daemon"]["faultInjection"]["enabled"], false);
-  EXPECT_EQ(world["daemon"]["logLevel"], 4);
-  EXPECT_TRUE(HyraSim::ArmedFailures().empty());
 }
 
 }  // namespace

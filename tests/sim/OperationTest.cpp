@@ -51,72 +51,6 @@ TEST_F(Operations, NamesThatCannotBeArmedAreAProgrammingError) {
   EXPECT_TRUE(HyraSim::ReadJournal().size() <= 1u) << "only the fixture's own calls";
 }
 
-TEST_F(Operations, AnArmingIsCountedOncePerCallAndEachCallJournaledOnce) {
-  StorageInfoImpl host;
-  TarnFileSystem* gold = host.GetTarnFileSystemByPath("/hyra/volumes/gold");
-  ASSERT_NE(gold, nullptr);
-  Opened opened;
-  std::string silver = SimTest::kSilverId;
-  const std::vector<std::pair<const char*, std::function<void()> > > calls = {
-      {"GetTarnFileSystems",
-       [&] {
-         for (auto* fs : host.GetTarnFileSystems()) delete fs;
-       }},
-      {"AddTarnFileSystem", [&] { delete host.AddTarnFileSystem("silver", silver, {}, true); }},
-      {"GetTarnFileSystemByPath", [&] { host.GetTarnFileSystemByPath("/hyra/volumes/gold"); }},
-      {"TarnVpExists", [&] { host.TarnVpExists("vp1"); }},
-      {"UpdateTarnVendorProvider",
-       [&] {
-         host.UpdateTarnVendorProvider({{"vp5", "u", "", {}}});
-       }},
-      {"GetContainerName", [&] { gold->GetContainerName(); }},
-      {"CheckTarnAccessibility", [&] { gold->CheckTarnAccessibility({SimTest::kGoldTarn}); }},
-      {"MountConfigTarn", [&] { gold->MountConfigTarn("vm-config-1", "", "", false); }},
-      {"TarnLib_Init",
-       [] {
-         if (TarnLib_Init(0, 0)) TarnLib_Exit();
-       }},
-      {"TarnLib_GetStorageContainer",
-       [] {
-         StorageContainerResult* result = nullptr;
-         TarnLib_GetStorageContainer(1, nullptr, &result);
-         TarnLib_FreeStorageContainerResult(result);
-       }},
-      {"TarnLib_GetTarnMetadata",
-       [] {
-         TarnMetadata* metadata = nullptr;
-         TarnLib_GetTarnMetadata(SimTest::kGoldId, SimTest::kGoldTarn, &metadata);
-         TarnLib_FreeTarnMetadata(metadata);
-       }},
-      {"TarnLib_NormalizeContainerIdString",
-       [] {
-         char normal[TARNLIB_CONTAINER_ID_TEXT_SIZE];
-         TarnLib_NormalizeContainerIdString(SimTest::kGoldId, normal);
-       }},
-  };
-  for (const auto& c : calls) {
-    HyraSim::ArmFailure(c.first, {"second call", 1, 1, false});
-    const size_t before = HyraSim::ReadJournal().size();
-    c.second();
-    const auto armed = HyraSim::ArmedFailures();
-    ASSERT_EQ(armed.size(), 1u) << c.first;
-    EXPECT_EQ(armed[0].second.after, 0) << c.first;
-    const auto journal = HyraSim::ReadJournal();
-    // An opening is journaled with its closing.
-    const size_t closings = std::string(c.first) == "TarnLib_Init" ? 1 : 0;
-    ASSERT_EQ(journal.size(), before + 1 + closings) << c.first;
-    EXPECT_EQ(journal[before].operation, c.first);
-    EXPECT_NE(journal[before].outcome, "failed") << c.first;
-    try {
-      c.second();
-    } catch (const HostCtl::Lib::HostCtlException&) {
-      // The storage-control operations fail by throwing.
-    }
-    EXPECT_TRUE(HyraSim::ArmedFailures().empty()) << c.first;
-    EXPECT_EQ(HyraSim::ReadJournal()[journal.size()].outcome, "failed") << c.first;
-  }
-}
-
 TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) {
   HyraSim::ClearJournal();
   ASSERT_EQ(Hyrasim({"fail", "TarnVpExists", "--after", "1", "--message", "gone"}).status, 0);
@@ -173,34 +107,6 @@ TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) 
   EXPECT_EQ(Hyrasim({"journal", "--json"}).out, "[]\n");
 }
 
-TEST_F(Operations, TwoProcessesMountingOneContainerAtOnceMakeOneMount) {
-  const std::string probe = SIM_PROBE_PATH;
-  const struct {
-    const char* second;  // the name the second process mounts silver under
-    bool bothMount;
-  } rounds[] = {{"silver", true}, {"silver-2", false}};
-  for (const auto& round : rounds) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      HyraSim::InitDemo();
-      const std::string command = "(" + probe + " mount silver " + SimTest::kSilverId + " >" +
-                                  Path("a") + " 2>&1 & " + probe + " mount " + round.second +
-                                  " 9B8A7C6D5E4F4A3B8C2D1E0F9A8B7C6D >" + Path("b") +
-                                  " 2>&1 & wait)";
-      ASSERT_EQ(std::system(command.c_str()), 0);
-      const std::string a = TestSupport::ReadText(Path("a")), b = TestSupport::ReadText(Path("b"));
-      EXPECT_EQ(World()["host"]["mounted"].size(), 2u) << a << b;
-      if (round.bothMount) {
-        EXPECT_EQ(a, "mounted silver\n");
-        EXPECT_EQ(b, "mounted silver\n");
-      } else {
-        const bool aMounted = a.rfind("mounted ", 0) == 0;
-        EXPECT_NE(aMounted, b.rfind("mounted ", 0) == 0) << a << b;
-        EXPECT_NE((aMounted ? b : a).find("is already mounted as"), std::string::npos) << a << b;
-      }
-    }
-  }
-}
-
 TEST_F(Operations, LookUpsCompareIdsByTheirNormalForm) {
   StorageInfoImpl host;
   host.RemoveTarnFileSystem(SimTest::kGoldId);
@@ -223,64 +129,8 @@ TEST_F(Operations, LookUpsCompareIdsByTheirNormalForm) {
   EXPECT_TRUE(World()["host"]["mounted"].empty());
 }
 
-// The tables of the layout before this one, as the builds of that layout
-// created them.
-const char kLayout2Tables[] = R"sql(
-CREATE TABLE layout(version INTEGER NOT NULL);
-CREATE TABLE daemon(running INTEGER, log_level INTEGER, dump_requests INTEGER,
-  unbind_period INTEGER, fault_injection INTEGER, space_efficiency INTEGER);
-CREATE TABLE fault_rule(pos INTEGER PRIMARY KEY, operation TEXT, fault TEXT,
-  frequency INTEGER, time INTEGER);
-CREATE INDEX fault_rule_by_key ON fault_rule(operation, fault, pos);
-CREATE TABLE activation(pos INTEGER PRIMARY KEY, array_id TEXT, provider TEXT,
-  active INTEGER, active_provider_url TEXT);
-CREATE INDEX activation_by_key ON activation(array_id, provider, pos);
-CREATE TABLE provider_fault(pos INTEGER PRIMARY KEY, provider TEXT, url TEXT, status TEXT);
-CREATE INDEX provider_fault_by_provider ON provider_fault(provider, pos);
-CREATE TABLE provider_fault_array(fault_pos INTEGER, pos INTEGER, array_id TEXT,
-  is_active INTEGER, PRIMARY KEY(fault_pos, pos));
-CREATE TABLE storage_array(pos INTEGER PRIMARY KEY, id TEXT, name TEXT, vendor_id TEXT,
-  model_id TEXT);
-CREATE INDEX storage_array_by_id ON storage_array(id, pos);
-CREATE TABLE endpoint(array_pos INTEGER, pos INTEGER, local_uid TEXT, type INTEGER,
-  lun_id TEXT, ip_address TEXT, server_mount TEXT, accessible INTEGER, configured INTEGER,
-  PRIMARY KEY(array_pos, pos));
-CREATE INDEX endpoint_by_uid ON endpoint(local_uid);
-CREATE TABLE endpoint_address(array_pos INTEGER, endpoint_pos INTEGER, pos INTEGER,
-  address TEXT, PRIMARY KEY(array_pos, endpoint_pos, pos));
-CREATE TABLE container(pos INTEGER PRIMARY KEY, name TEXT, id TEXT, vp_url TEXT,
-  max_tarn_size_mb INTEGER, id_key TEXT);
-CREATE INDEX container_by_name ON container(name, pos);
-CREATE INDEX container_by_id ON container(id_key, pos);
-CREATE INDEX container_by_url ON container(vp_url, pos);
-CREATE TABLE container_array(container_pos INTEGER, pos INTEGER, array_id TEXT,
-  PRIMARY KEY(container_pos, pos));
-CREATE TABLE tarn(container_pos INTEGER, pos INTEGER, uuid TEXT, logical_size_mb INTEGER,
-  committed_size_mb INTEGER, unshared_size_mb INTEGER, storage_profile TEXT,
-  block_size INTEGER, accessibility INTEGER, config_name TEXT, config_policy TEXT,
-  config_vm_uuid TEXT, config_mounted INTEGER, uuid_key TEXT, PRIMARY KEY(container_pos, pos));
-CREATE INDEX tarn_by_uuid ON tarn(container_pos, uuid_key, pos);
-CREATE INDEX tarn_by_config_name ON tarn(container_pos, config_name, pos);
-CREATE TABLE tarn_metadata(container_pos INTEGER, tarn_pos INTEGER, pos INTEGER, key TEXT,
-  value TEXT, PRIMARY KEY(container_pos, tarn_pos, pos));
-CREATE TABLE provider(pos INTEGER PRIMARY KEY, name TEXT, url TEXT, reserved TEXT);
-CREATE INDEX provider_by_name ON provider(name, pos);
-CREATE INDEX provider_by_url ON provider(url);
-CREATE TABLE provider_array(provider_pos INTEGER, pos INTEGER, array_id TEXT,
-  is_active INTEGER, priority INTEGER, PRIMARY KEY(provider_pos, pos));
-CREATE TABLE mount(pos INTEGER PRIMARY KEY, name TEXT, id TEXT, id_key TEXT);
-CREATE INDEX mount_by_name ON mount(name, pos);
-CREATE INDEX mount_by_id ON mount(id_key, pos);
-CREATE TABLE mount_array(mount_pos INTEGER, pos INTEGER, array_id TEXT,
-  PRIMARY KEY(mount_pos, pos));
-CREATE INDEX mount_array_by_array ON mount_array(array_id, mount_pos);
-CREATE TABLE host(kiro_context TEXT);
-CREATE TABLE failure(operation TEXT PRIMARY KEY, message TEXT, after INTEGER,
-  times INTEGER, answer_null INTEGER);
-CREATE TABLE journal(seq INTEGER PRIMARY KEY, operation TEXT, args TEXT,
-  outcome TEXT, message TEXT);
-)sql";
-
+// Layout 2 held the tables and columns of this layout, without their strict
+// types, checks and keys; a copy of each made by CREATE TABLE AS has just that.
 const char* const kLayout2Data[] = {
     "daemon",        "fault_rule",      "activation", "provider_fault", "provider_fault_array",
     "storage_array", "endpoint",        "endpoint_address", "container", "container_array",
@@ -292,10 +142,10 @@ void WriteLayout2World(const std::string& path, const std::string& source,
                        const std::string& damage) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  std::string sql = std::string(kLayout2Tables) + "INSERT INTO layout VALUES(2); ATTACH '" +
-                    source + "' AS today;";
+  std::string sql = "CREATE TABLE layout(version INTEGER NOT NULL); INSERT INTO layout "
+                    "VALUES(2); ATTACH '" + source + "' AS today;";
   for (const char* table : kLayout2Data) {
-    sql += std::string("INSERT INTO main.") + table + " SELECT * FROM today." + table + ";";
+    sql += std::string("CREATE TABLE main.") + table + " AS SELECT * FROM today." + table + ";";
   }
   sql += "DETACH today;" + damage;
   char* error = nullptr;

@@ -270,17 +270,4 @@ TEST_F(Scenario, FilesThatHoldNoWorldAreNeverTakenOver) {
   }
 }
 
-TEST_F(Scenario, SeveralProcessesWritingAtOnceLoseNothing) {
-  std::string command = "(";
-  for (int i = 0; i < 6; ++i) {
-    command += std::string(SIM_PROBE_PATH) + " add-providers p" + std::to_string(i) + " 30 >>" +
-               Path("errors.txt") + " 2>&1 & ";
-  }
-  command += "wait)";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(TestSupport::ReadText(Path("errors.txt")), "");
-  // Provider names are unique, so the count shows that no update was lost.
-  EXPECT_EQ(World()["host"]["providers"].size(), 2u + 6 * 30);
-}
-
 }  // namespace

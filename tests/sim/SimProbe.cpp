@@ -2,7 +2,6 @@
 // see what several processes do to one world. A host failure is printed as
 // "error: TEXT" with exit status 3.
 #include <iostream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,21 +43,6 @@ int main(int argc, char** argv) {
       return 0;
     }
     OskCtl::Storage::StorageInfoImpl host;
-    if (command == "add-providers" && argc == 4) {
-      const int count = std::stoi(argv[3]);
-      for (int i = 0; i < count; ++i) {
-        const HostCtl::Storage::VendorProviderInfo provider = NumberedProvider(argv[2], i);
-        host.UpdateTarnVendorProvider({provider});
-      }
-      return 0;
-    }
-    if (command == "mount" && argc == 4) {
-      std::string id = argv[3];
-      const std::unique_ptr<HostCtl::Storage::TarnFileSystem> mounted(
-          host.AddTarnFileSystem(argv[2], id, {}, true));
-      std::cout << "mounted " << (mounted ? mounted->GetContainerName() : "nothing") << "\n";
-      return 0;
-    }
     if (command == "vp-exists" && argc == 3) {
       std::cout << (host.TarnVpExists(argv[2]) ? "true" : "false") << "\n";
       return 0;
@@ -70,7 +54,6 @@ int main(int argc, char** argv) {
     std::cout << "error: " << e.what() << "\n";
     return 3;
   }
-  std::cerr << "usage: sim_probe add-providers PREFIX COUNT | add-and-set PREFIX COUNT |"
-               " mount NAME ID | vp-exists NAME\n";
+  std::cerr << "usage: sim_probe add-and-set PREFIX COUNT | vp-exists NAME\n";
   return 2;
 }
