@@ -60,7 +60,6 @@ TEST_F(ConfigTarnTest, AddSendsPolicySizeAndVmUuidOrRefuses) {
        refused("Unable to read policy file " + directory_ + ": it is not a regular file"), nullptr},
       {{{"container-id", kSilver}}, nullptr,
        refused("Failed to find Tarn StorageContainer " + kSilver), nullptr},
-      {json::object(), "CreateConfigTarn", {"error: Failed to create Config-Tarn. boom"}, nullptr},
       // clang-format on
   };
   for (const auto& c : cases) {
@@ -102,13 +101,11 @@ TEST_F(ConfigTarnTest, PolicyFileIsARegularFileWithAFirstLineOfAtMostOneMebibyte
 TEST_F(ConfigTarnTest, MountUmountAndRemoveReportTheirOwnTexts) {
   const struct {
     boost::shared_ptr<Fendle::AutoCli::Command> command;
-    const char* operation;
     std::string missingName;
   } twins[] = {
-      {ConfigTarnMountdir::New(), "MountConfigTarn", "Either name or uuid is required"},
-      {ConfigTarnUmountdir::New(), "UnmountConfigTarn",
-       "Either StorageContainer Name or UUID is required"},
-      {ConfigTarnRemove::New(), "RemoveConfigTarn", "Either name or uuid is required"},
+      {ConfigTarnMountdir::New(), "Either name or uuid is required"},
+      {ConfigTarnUmountdir::New(), "Either StorageContainer Name or UUID is required"},
+      {ConfigTarnRemove::New(), "Either name or uuid is required"},
   };
   const json before = World();
   for (const auto& t : twins) {
@@ -116,10 +113,6 @@ TEST_F(ConfigTarnTest, MountUmountAndRemoveReportTheirOwnTexts) {
               (Calls{"error: " + t.missingName, "result: false"}));
     EXPECT_EQ(RunCommand(*t.command, Args({{"container-id", kSilver}, {"name", "vm-config-1"}})),
               (Calls{"error: Failed to find Tarn StorageContainer " + kSilver, "result: false"}));
-    // A host failure ends with its text alone.
-    Arm(t.operation, "boom");
-    EXPECT_EQ(RunCommand(*t.command, Args({{"container-id", kGold}, {"uuid", kConfigUuid}})),
-              Calls{"error: boom"});
   }
   EXPECT_EQ(World(), before);
 }
@@ -144,20 +137,17 @@ TEST_F(ConfigTarnTest, KiroContextEndsEveryPathWithFinish) {
   const Calls neitherOrBoth = refused("Exactly one of --clear or --uuid must be specified!");
   const struct {
     json args;
-    const char* armed;  // armed to fail with "locked"
     Calls calls;
     json context;
   } cases[] = {
-      {{{"uuid", " ZM-1 "}}, nullptr, kTrue, " ZM-1 "},
-      {{{"clear", nullptr}}, nullptr, kTrue, nullptr},
-      {{{"clear", nullptr}, {"uuid", "zm"}}, nullptr, neitherOrBoth, "old"},
-      {json::object(), nullptr, neitherOrBoth, "old"},
-      {{{"uuid", ""}}, nullptr, refused("--uuid requires a parameter"), "old"},
-      {{{"uuid", "zm"}}, "SetKiroContext", refused("locked"), "old"},
+      {{{"uuid", " ZM-1 "}}, kTrue, " ZM-1 "},
+      {{{"clear", nullptr}}, kTrue, nullptr},
+      {{{"clear", nullptr}, {"uuid", "zm"}}, neitherOrBoth, "old"},
+      {json::object(), neitherOrBoth, "old"},
+      {{{"uuid", ""}}, refused("--uuid requires a parameter"), "old"},
   };
   for (const auto& c : cases) {
     OskCtl::Storage::TarnFileSystemImpl::SetKiroContext("old");
-    if (c.armed) Arm(c.armed, "locked");
     EXPECT_EQ(RunCommand(*KiroContextSet::New(), Args(c.args)), c.calls);
     EXPECT_EQ(World()["host"]["kiroContext"], c.context);
   }

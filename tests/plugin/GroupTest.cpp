@@ -53,12 +53,9 @@ TEST_F(GroupTest, CreateListAndSyncReleaseWhatEachExecutionOpened) {
     EXPECT_THROW(RunCommand(*command, AnyGroupInput, RecordingOutput::ThrowOn::kResult),
                  HostCtl::Lib::HostCtlException);
     EXPECT_EQ(TarnLibSim_Openings(), c.heldByObject);
-    Arm("TarnLib_Init", "daemon gone");
-    EXPECT_EQ(RunCommand(*command, AnyGroupInput), Calls{"error: Failed to initialize TarnLib"});
-    EXPECT_EQ(TarnLibSim_Openings(), c.heldByObject);
     command.reset();
     EXPECT_EQ(TarnLibSim_Openings(), 0);
-    EXPECT_EQ(TarnLibSim_InitCalls(), c.heldByObject + 4);
+    EXPECT_EQ(TarnLibSim_InitCalls(), c.heldByObject + 3);
   }
 }
 

@@ -83,15 +83,7 @@ TEST_F(StorageContainerTest, LoadMountsWhatIsNotMountedAndStopsAtTheFirstFailure
       {Containers(5, {2}), {}, {"c1 c3 c4 c5 ", "finish"}, "c2 c1 c3 c4 c5 "},
       // The listing is asked for even with nothing exported.
       {Containers(0, {}), {"GetTarnFileSystems", 0, false}, {kLoadError + "boom, skipping"}, ""},
-      {Containers(5, {}), {"AddTarnFileSystem", 2, false}, {kLoadError + "boom, skipping"},
-       "c1 c2 "},
-      {Containers(3, {}), {"AddTarnFileSystem", 1, true},
-       {kLoadError + "no file system was returned for container c2, skipping"}, "c1 "},
-      // The row names the container as the host reports the new mount.
-      {Containers(2, {}), {"GetContainerName", 1, true}, {"c1  ", "finish"}, "c1 c2 "},
-      {Containers(2, {}), {"TarnLib_GetStorageContainer", 0, true}, {"", "finish"}, ""},
-      {Containers(2, {}), {"TarnLib_GetStorageContainer", 0, false},
-       {"error: Unable to load Tarn datastores: boom"}, ""},
+      // Where each host failure stops it is pinned by the failure sweep.
       // clang-format on
   };
   for (const auto& c : cases) {

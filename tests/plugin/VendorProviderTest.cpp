@@ -109,9 +109,6 @@ TEST_F(KiroProviderTest, AddAndSetRefuseBadInputInOrderAndStoreNothing) {
       {set, Vp("", kNone), nullptr, "Cannot Update VP as :  does not exist\n"},
       {set, Vp("vp1", kNone, {{"A", "B", "C"}, {1, 2, 3}, {}}), nullptr, kMismatch},
       {set, Vp("vp1", kNone, {{"A"}, {4294967297}, {true}}), nullptr, OutOfRange("4294967297")},
-      // A known provider without a record is not read.
-      {set, Vp("vp1", kNone), "GetTarnVendorProviders",
-       "Cannot Update VP as : vp1 does not exist\n"},
   };
   // clang-format on
   const json before = Providers();
@@ -163,51 +160,41 @@ TEST_F(KiroProviderTest, AddStoresTheProviderWithItsArraysPairedInOrderOrReports
   }
 }
 
-TEST_F(KiroProviderTest, SetWithoutArraysClearsThemAndKeepsTheUrlOrReportsTheHostsFailure) {
+TEST_F(KiroProviderTest, SetWithoutArraysClearsThemAndKeepsTheUrl) {
   const Calls updated{"result: \"Successfully Updated VP with name : vp1\n\"", "finish"};
   const json vp2 = ProviderNamed("vp2");
   EXPECT_EQ(RunCommand(*VendorProviderSet::New(), Vp("vp1", kNone)), updated);
   EXPECT_EQ(ProviderNamed("vp1"), Provider("vp1", kVp1Url, json::array()));
   EXPECT_EQ(ProviderNamed("vp2"), vp2);
-
-  const json before = Providers();
-  for (const char* operation : {"GetTarnVendorProviders", "UpdateTarnVendorProvider"}) {
-    Arm(operation, "boom");
-    EXPECT_EQ(RunCommand(*VendorProviderSet::New(), Vp("vp1", kNone)),
-              Calls{"error: Failed to update VPboom"});
-    EXPECT_EQ(Providers(), before);
-  }
 }
 
 TEST_F(KiroProviderTest, InjectFaultRefusesBeforeTheDaemonIsCalled) {
   const struct {
     InputFiller input;
-    const char* armed;  // GetTarnVendorProviders fails with "boom", or answers nothing
-    bool null;
+    const char* armed;  // GetTarnVendorProviders fails with "boom", or null
     std::string error;
   } cases[] = {
       // Existence is checked before the lists are read.
-      {Inject("vp9", "offline", {{"A", "B"}, {}, {true}}), nullptr, false,
+      {Inject("vp9", "offline", {{"A", "B"}, {}, {true}}), nullptr,
        "VP : vp9 does not exist\n"},
-      {Inject("vp1", "offline", {{"A", "B"}, {}, {true}}), nullptr, false,
+      {Inject("vp1", "offline", {{"A", "B"}, {}, {true}}), nullptr,
        "Missing one of the parameter arrayId or isActive"},
-      {Inject("vp1", kNone, {{}, {}, {true}}), nullptr, false,
+      {Inject("vp1", kNone, {{}, {}, {true}}), nullptr,
        "Missing one of the parameter arrayId or isActive"},
-      {Inject("vp1", "offline", {{"A"}, {}, {true}}), "GetTarnVendorProviders", false,
+      {Inject("vp1", "offline", {{"A"}, {}, {true}}), "GetTarnVendorProviders",
        "InjectFault failed for VPboom"},
-      {Inject("vp1", "offline"), "GetTarnVendorProviders", true, "VP : vp1 does not exist\n"},
   };
   const auto inject = VendorProviderInjectFault::New();
   for (const auto& c : cases) {
     HyraSim::ClearFailures();
-    if (c.armed) Arm(c.armed, "boom", 0, c.null);
+    if (c.armed) Arm(c.armed, "boom");
     EXPECT_EQ(RunCommand(*inject, c.input), Calls{"error: " + c.error});
     EXPECT_EQ(Faults(), json::array());
   }
 }
 
 // Arrays and a given status are checked end to end.
-TEST_F(KiroProviderTest, InjectFaultSendsTheDefaultStatusOrReportsTheDaemonsError) {
+TEST_F(KiroProviderTest, InjectFaultSendsTheDefaultStatus) {
   const json fault = {
       {"provider", "vp1"}, {"url", kVp1Url}, {"status", "default"}, {"arrays", json::array()}};
   for (const InputFiller& input : {Inject("vp1", kNone), Inject("vp1", "")}) {
@@ -217,10 +204,6 @@ TEST_F(KiroProviderTest, InjectFaultSendsTheDefaultStatusOrReportsTheDaemonsErro
         (Calls{"result: \"Successfully Injected fault for VP with name : vp1\n\"", "finish"}));
     EXPECT_EQ(Faults(), json::array({fault}));
   }
-  Arm("TarnLib_VendorProviderInjectFault", "provider offline");
-  EXPECT_EQ(RunCommand(*VendorProviderInjectFault::New(), Inject("vp2", "online")),
-            Calls{"error: VendorProviderInjectFault failed for VP with name : vp2 with error: "
-                  "provider offline"});
 }
 
 }  // namespace
