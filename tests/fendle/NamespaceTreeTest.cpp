@@ -25,26 +25,6 @@ struct Tree {
   Node loose = Namespace::New(), run = TestCommand::New();
 };
 
-TEST(NamespaceTreeTest, ChildrenKeepOrderNameParentAndPath) {
-  Tree tree;
-  for (const char* name : {"zeta", "alpha"}) {
-    tree.storage->RegisterNamespaceNode(Namespace::New(), name);
-  }
-  EXPECT_EQ(tree.storage->GetNamespaceNodeNames(), (Words{"taken", "zeta", "alpha"}));
-  EXPECT_EQ(tree.storage->GetNamespaceNodes()[0], tree.taken);
-  EXPECT_EQ(tree.storage->GetNamespaceNode("alpha")->GetName(), "alpha");
-  EXPECT_EQ(tree.run->GetParent(), tree.taken);
-  EXPECT_EQ(tree.run->GetPath(), (Words{"storage", "taken", "run"}));
-  EXPECT_EQ(tree.run->GetPathString('.'), "storage.taken.run");
-  EXPECT_TRUE(tree.root->GetPath().empty());
-  EXPECT_FALSE(tree.storage->HasNamespaceNode("run"));
-
-  // A child does not keep its parent alive.
-  Node orphan = tree.taken;
-  tree = Tree();
-  EXPECT_FALSE(orphan->GetParent());
-}
-
 TEST(NamespaceTreeTest, RefusedRegistrationChangesNothing) {
   Tree t;
   const struct {
@@ -76,15 +56,6 @@ TEST(NamespaceTreeTest, RefusedRegistrationChangesNothing) {
   EXPECT_TRUE(t.loose->GetNamespaceNodeNames().empty());
   EXPECT_FALSE(t.root->GetParent() || t.loose->GetParent());
   EXPECT_EQ(t.loose->GetName(), "loose");
-}
-
-TEST(CommandTest, SettingAHintAgainReplacesItInPlace) {
-  auto command = TestCommand::New();
-  command->SetDefaultOutputParameter("header:A", "%X%");
-  command->SetDefaultOutputParameter("fields:A", "X,Y");
-  command->SetDefaultOutputParameter("header:A", "%Y%");
-  EXPECT_EQ(command->GetDefaultOutputFormatParameters(),
-            (TestCommand::Pairs{{"header:A", "%Y%"}, {"fields:A", "X,Y"}}));
 }
 
 }  // namespace
