@@ -67,8 +67,8 @@ expect "true" "${add[@]}" --isactive=t
 expect "yes" "${add[@]}" --isactive=Y
 expect "json" hyracli --formatter=j
 expect "json" hyracli storage internal tarn storagecontainer load --formatter=JS
-# Nothing for a free value, a word after a command, or an unknown word.
-expect "" "${add[@]}" --vp-name ""
+# Nothing for a number, a word after a command, or an unknown word.
+expect "" "${add[@]}" --priority ""
 expect "" "${add[@]}" stray ""
 expect "" hyracli storage bogus ""
 # Global options, formatter names from the tool, and the words after them.
@@ -89,6 +89,9 @@ expect "$work/plugins" hyracli --plugin-dir "$work/p"
 expect "$work/batch.txt" hyracli --batch "$work/b"
 expect "$work/batch.txt" hyracli "--batch=$work/b"
 expect "$work/batch.txt $work/plugins" hyracli --batch "$work/"
+# A string value completes file names: nothing declares which name a file.
+policy=("${tarn[@]}" configtarn add --policy-file)
+expect "$work/batch.txt" "${policy[@]}" "$work/b"
 # hyrasim's words, and the file of its --scenario.
 # shellcheck disable=SC1091
 source "$share/bash-completion/completions/hyrasim" || fail "hyrasim's bash script does not load"
@@ -136,6 +139,7 @@ if command -v fish >/dev/null; then
   fish_expect "--vp-name --vp-url" "${add[*]} --vp-"
   fish_expect "0 1 false no true yes" "${add[*]} --isactive "
   fish_expect "$work/batch.txt" "hyracli --batch $work/b"
+  fish_expect "$work/batch.txt" "${policy[*]} $work/b"
   fish_expect "storage" "hyracli --formatter json sto"
   fish_expect "start stop" "hyrasim daemon "
   fish_expect "--demo --scenario" "hyrasim init -"
@@ -177,6 +181,7 @@ if command -v zsh >/dev/null; then
   zsh_expect "true false yes no 1 0" "${add[@]}" --isactive=
   zsh_expect "(directories)" hyracli --plugin-dir ""
   zsh_expect "(files)" hyracli --batch ""
+  zsh_expect "(files)" "${policy[@]}" ""
   zsh_expect "" hyracli storage bogus ""
   zsh_expect "init show daemon fail journal completion help" hyrasim ""
   zsh_expect "(files)" hyrasim init --scenario ""
