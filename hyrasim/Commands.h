@@ -59,7 +59,7 @@ inline constexpr Command kCommands[] = {
     {"fail", "make a host operation fail on purpose", "fail needs an OPERATION, --clear or --list"},
     {"journal", "print or empty the journal of host calls", "journal takes only --json or --clear"},
     {"completion", "print a shell completion script", "completion takes bash, zsh or fish"},
-    {"help", "print the usage", ""},
+    {"help", "print the usage", ""},  // takes any words, and prints the usage
 };
 
 // The forms in the order the usage lists them, kept one form to a row.

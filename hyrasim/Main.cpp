@@ -123,6 +123,7 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
   if (name == "daemon") return Daemon(call);
   if (name == "fail") return Fail(call);
   if (name == "journal") return Journal(call);
+  // The one command left: completion, whose operand names a shell it knows.
   HyraSimTool::WriteCompletionScript(call.operand, std::cout);
   return 0;
 }
