@@ -57,6 +57,8 @@ std::string OptionLine(const Fendle::CallSpec::ParameterSpec& parameter) {
   return help.empty() ? line : line + ": " + help;
 }
 
+// A parameter cannot declare that it names a file (configtarn add --policy
+// does), so a string completes file names, as bash's -o default would.
 Value ValueOf(ParameterType type) {
   switch (type) {
     case ParameterType::Flag:
@@ -64,6 +66,9 @@ Value ValueOf(ParameterType type) {
     case ParameterType::Bool:
     case ParameterType::BoolList:
       return Value::Bool;
+    case ParameterType::String:
+    case ParameterType::StringList:
+      return Value::File;
     default:
       return Value::Text;
   }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# hyracli's completion scripts in real shells. bash: the script is sourced
+# hyracli's and hyrasim's completion scripts in real shells. bash: the script is sourced
 # with bash-completion and its function driven through COMP_WORDS and
 # COMP_CWORD, as bash does on a Tab; fish: through its own `complete -C`;
 # zsh: syntax only.
@@ -67,8 +67,8 @@ expect "true" "${add[@]}" --isactive=t
 expect "yes" "${add[@]}" --isactive=Y
 expect "json" hyracli --formatter=j
 expect "json" hyracli storage internal tarn storagecontainer load --formatter=JS
-# Nothing for a free value, a word after a command, or an unknown word.
-expect "" "${add[@]}" --vp-name ""
+# Nothing for a number, a word after a command, or an unknown word.
+expect "" "${add[@]}" --priority ""
 expect "" "${add[@]}" stray ""
 expect "" hyracli storage bogus ""
 # Global options, formatter names from the tool, and the words after them.
@@ -89,6 +89,9 @@ expect "$work/plugins" hyracli --plugin-dir "$work/p"
 expect "$work/batch.txt" hyracli --batch "$work/b"
 expect "$work/batch.txt" hyracli "--batch=$work/b"
 expect "$work/batch.txt $work/plugins" hyracli --batch "$work/"
+# A string value completes file names: nothing declares which name a file.
+policy=("${tarn[@]}" configtarn add --policy-file)
+expect "$work/batch.txt" "${policy[@]}" "$work/b"
 # hyrasim's words, and the file of its --scenario.
 # shellcheck disable=SC1091
 source "$share/bash-completion/completions/hyrasim" || fail "hyrasim's bash script does not load"
@@ -108,6 +111,9 @@ sim_expect "daemon" hyrasim da
 sim_expect "start stop" hyrasim daemon ""
 sim_expect "$work/batch.txt" hyrasim init --scenario "$work/b"
 sim_expect "GetTarnVendorProviders" hyrasim fail GetTarnV
+sim_expect "--message --after --times --null" hyrasim fail TarnVpExists --after 2 -
+sim_expect "" hyrasim fail TarnVpExists --message ""
+sim_expect "--json" hyrasim journal --j
 # The scripts are what shellcheck reads without a finding.
 if command -v shellcheck >/dev/null; then
   shellcheck -s bash "$share/bash-completion/completions/hyracli" \
@@ -118,11 +124,13 @@ else
 fi
 
 if command -v fish >/dev/null; then
-  fish -n "$share/fish/vendor_completions.d/hyracli.fish" || fail "fish: the script does not parse"
+  fish_scripts=$share/fish/vendor_completions.d
+  fish -n "$fish_scripts/hyracli.fish" "$fish_scripts/hyrasim.fish" || fail "fish: a script does not parse"
   # fish prints "candidate<TAB>description" lines; only the candidates are compared.
   fish_expect() {
     local want=$1 got
-    got=$(fish --no-config -c "source $share/fish/vendor_completions.d/hyracli.fish; complete -C '$2'" |
+    got=$(fish --no-config -c "source $fish_scripts/hyracli.fish; source $fish_scripts/hyrasim.fish
+      complete -C '$2'" |
       cut -f1 | tr '\n' ' ' | sed 's/ $//')
     [[ $got == "$want" ]] || fail "fish: '$2' gives '$got', not '$want'"
   }
@@ -131,14 +139,21 @@ if command -v fish >/dev/null; then
   fish_expect "--vp-name --vp-url" "${add[*]} --vp-"
   fish_expect "0 1 false no true yes" "${add[*]} --isactive "
   fish_expect "$work/batch.txt" "hyracli --batch $work/b"
+  fish_expect "$work/batch.txt" "${policy[*]} $work/b"
   fish_expect "storage" "hyracli --formatter json sto"
+  fish_expect "start stop" "hyrasim daemon "
+  fish_expect "--demo --scenario" "hyrasim init -"
+  fish_expect "$work/batch.txt" "hyrasim init --scenario $work/b"
+  fish_expect "--after --message --null --times" "hyrasim fail TarnVpExists --message x -"
 else
   echo "fish is not installed: its script is not checked"
 fi
 
 if command -v zsh >/dev/null; then
-  zsh_script=$share/zsh/vendor-completions/_hyracli
-  zsh -n "$zsh_script" || fail "zsh: the script does not parse"
+  zsh_scripts=$share/zsh/vendor-completions
+  for script in "$zsh_scripts"/_hyracli "$zsh_scripts"/_hyrasim; do
+    zsh -n "$script" || fail "zsh: $script does not parse"
+  done
   # zsh's completion builtins exist only inside its completion system; these
   # stand-ins print every candidate offered (zsh itself filters by prefix).
   zsh_expect() {
@@ -155,7 +170,7 @@ if command -v zsh >/dev/null; then
       source $script
       words=("$@")
       CURRENT=$#
-      _hyracli' zsh-test "$zsh_script" "$@")
+      _$1' zsh-test "$zsh_scripts/_$1" "$@")
     [[ $got == "$want" ]] || fail "zsh: '$*' gives '$got', not '$want'"
   }
   zsh_expect "storage completion" hyracli sto
@@ -166,7 +181,11 @@ if command -v zsh >/dev/null; then
   zsh_expect "true false yes no 1 0" "${add[@]}" --isactive=
   zsh_expect "(directories)" hyracli --plugin-dir ""
   zsh_expect "(files)" hyracli --batch ""
+  zsh_expect "(files)" "${policy[@]}" ""
   zsh_expect "" hyracli storage bogus ""
+  zsh_expect "init show daemon fail journal completion help" hyrasim ""
+  zsh_expect "(files)" hyrasim init --scenario ""
+  zsh_expect "--message --after --times --null" hyrasim fail TarnVpExists -
 else
   echo "zsh is not installed: its script is not checked"
 fi

@@ -19,8 +19,8 @@ for file in bin/hyracli bin/hyrasim lib/hyracli/plugins/tarn.plugin.so \
   share/man/man1/hyracli.1.gz share/man/man1/hyracli-storage-internal-tarn-kiroprovider-add.1.gz \
   share/man/man1/hyrasim.1.gz share/doc/hyra-tarn/copyright share/doc/hyra-tarn/changelog.Debian.gz \
   share/bash-completion/completions/hyracli share/bash-completion/completions/hyrasim \
-  share/zsh/vendor-completions/_hyracli \
-  share/fish/vendor_completions.d/hyracli.fish; do
+  share/zsh/vendor-completions/_hyracli share/zsh/vendor-completions/_hyrasim \
+  share/fish/vendor_completions.d/hyracli.fish share/fish/vendor_completions.d/hyrasim.fish; do
   [[ -f $prefix/$file ]] || fail "$file is not installed"
 done
 # No run path may point into the build tree or anywhere absolute, nor hold an

@@ -86,6 +86,8 @@ TEST_F(Failures, HyrasimRefusalsSayWhyAndChangeNothing) {
       {{"fail", "TarnVpExists", "--mesage", "x"},
        "unknown option --mesage\nDid you mean '--message'?"},
       {{"fail", "TarnVpExist"}, "fail --list names them\nDid you mean 'TarnVpExists'?\n"},
+      {{"journal", "--jsn"}, "hyrasim: unknown option --jsn\nDid you mean '--json'?\n"},
+      {{"journal", "--json", "--clear"}, "hyrasim: journal takes only --json or --clear\n"},
   };
   for (const auto& [arguments, said] : mistyped) {
     EXPECT_NE(Hyrasim(arguments).err.find(said), std::string::npos) << said;
