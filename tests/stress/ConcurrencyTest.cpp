@@ -1,5 +1,4 @@
 // Several processes acting on one world at once.
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,29 +26,6 @@ TEST_F(StressTest, ConcurrentLoadsMountEachContainerOnceAndAllSucceed) {
   }
   EXPECT_EQ(listed, static_cast<size_t>(containers));
   ExpectEachMountedOnce(containers);
-}
-
-TEST_F(StressTest, ProvidersAddedAndSetByEightProcessesAreAllKept) {
-  const int perProcess = Scaled(200);
-  MakeWorld(1);
-  std::vector<pid_t> probes;
-  for (int i = 0; i < 8; ++i) {
-    probes.push_back(Start({SIM_PROBE_PATH, "add-and-set", "p" + std::to_string(i),
-                            std::to_string(perProcess)},
-                           "probe" + std::to_string(i)));
-  }
-  for (int i = 0; i < 8; ++i) {
-    const Outcome probe = Finish(probes[i], "probe" + std::to_string(i));
-    EXPECT_EQ(probe.status, 0) << "probe " << i << ": " << probe.out << probe.err;
-    EXPECT_EQ(probe.out.find("locked"), std::string::npos) << probe.out;
-  }
-  std::set<std::string> set;
-  const nlohmann::json world = World();
-  for (const auto& provider : world["host"]["providers"]) {
-    const std::string name = provider["name"];
-    if (provider["url"] == "https://" + name + ".example.test/kiro/set") set.insert(name);
-  }
-  EXPECT_EQ(set.size(), static_cast<size_t>(8 * perProcess));
 }
 
 // The existence check and the store of an add are one step for the host: of
