@@ -1,6 +1,7 @@
 // The five consistency-group classes, built with New() as they are not in the
 // tree: their fixed answers, and that no execution keeps the daemon client
-// library open.
+// library open, even one whose opening fails (the failing construction is
+// the bracket tests'). These are all the host calls the classes make.
 #include <functional>
 
 #include "CGAdd.h"
@@ -53,9 +54,12 @@ TEST_F(GroupTest, CreateListAndSyncReleaseWhatEachExecutionOpened) {
     EXPECT_THROW(RunCommand(*command, AnyGroupInput, RecordingOutput::ThrowOn::kResult),
                  HostCtl::Lib::HostCtlException);
     EXPECT_EQ(TarnLibSim_Openings(), c.heldByObject);
+    Arm("TarnLib_Init", "daemon gone");
+    EXPECT_EQ(RunCommand(*command, AnyGroupInput), Calls{"error: Failed to initialize TarnLib"});
+    EXPECT_EQ(TarnLibSim_Openings(), c.heldByObject);
     command.reset();
     EXPECT_EQ(TarnLibSim_Openings(), 0);
-    EXPECT_EQ(TarnLibSim_InitCalls(), c.heldByObject + 3);
+    EXPECT_EQ(TarnLibSim_InitCalls(), c.heldByObject + 4);
   }
 }
 

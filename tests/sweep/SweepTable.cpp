@@ -40,12 +40,17 @@ json AllowedWorld(const json& expected, const Worlds& worlds) {
   return allowed;
 }
 
+namespace {
+
+// Whether the journal of the armed run shows the arming fire at its point.
 bool Fired(const std::vector<CallPoint>& journal, const CallPoint& armed, const std::string& mode) {
   for (const CallPoint& point : journal) {
     if (point.Key() == armed.Key()) return point.outcome == (mode == "null" ? "nothing" : "failed");
   }
   return false;
 }
+
+}  // namespace
 
 std::vector<std::string> Mismatches(const Outcome& run, const std::vector<CallPoint>& journal,
                                     const CallPoint& armed, const std::string& mode,

@@ -48,8 +48,6 @@ std::vector<std::string> Mismatches(const Outcome& run, const std::vector<CallPo
                                     const CallPoint& armed, const std::string& mode,
                                     const nlohmann::json& expected, const nlohmann::json& world,
                                     const Worlds& worlds);
-// Whether the journal of the armed run shows the arming fire at its point.
-bool Fired(const std::vector<CallPoint>& journal, const CallPoint& armed, const std::string& mode);
 
 nlohmann::json ReadTable(const std::string& path);
 
