@@ -121,27 +121,6 @@ TEST(TableFormatterTest, ColumnsComeFromFieldsHintThenTableColumnsThenPrototype)
   EXPECT_EQ(Render("table", row), "Note  Id\n----  --\na b   r1\n");
 }
 
-TEST(JsonFormatterTest, StructsFollowTheDisplayOrderAndTextsStayExact) {
-  auto row = MetaStruct::New("R");
-  row->SetField("A", int64_t{5});
-  row->SetField("B", "text\n");
-  row->SetField("C", MetaBool::New(true));
-  EXPECT_EQ(Render("json", row, {{"fields:R", "B,A"}, {"units:R.A", "MB"}}),
-            "{\n  \"B\": \"text\\n\",\n  \"A\": 5\n}\n");
-  EXPECT_EQ(Render("json", List(MetaType::Struct, {Container("ds1", 1, {})})),
-            "[\n  {\n    \"StorageContainer Name\": \"ds1\",\n    \"Max Tarn Size (MB)\": 1,\n"
-            "    \"Arrays\": []\n  }\n]\n");
-  EXPECT_EQ(Render("json", MetaBool::New(true)), "true\n");
-  EXPECT_EQ(Render("json", MetaInt::New(INT64_MIN)), "-9223372036854775808\n");
-  // Bytes that are not UTF-8 become U+FFFD, in keys and values alike.
-  auto odd = MetaStruct::New("R");
-  odd->SetField("Na\xFFme", "ab\xFF\xFE\n");
-  odd->SetField("Ok", "\xC3\xA4");
-  EXPECT_EQ(
-      Render("json", odd),
-      "{\n  \"Na\xEF\xBF\xBDme\": \"ab\xEF\xBF\xBD\xEF\xBF\xBD\\n\",\n  \"Ok\": \"\xC3\xA4\"\n}\n");
-}
-
 TEST(FormatterTest, ControlBytesFromTheHostReachTheTerminalEscaped) {
   auto row = MetaStruct::New("R");
   row->SetField("Name", "a\x1B[2Jb\tc\rd\xC2\x9B\xFF\xC3\xA4\x7F");

@@ -252,22 +252,21 @@ TEST_F(Scenario, DatabaseIsPrivateAndFollowsTheEnvironment) {
   EXPECT_EQ(World()["daemon"]["running"], true);
 }
 
-TEST_F(Scenario, FilesThatHoldNoWorldAreNeverTakenOver) {
+// Another program's database is never taken over (other files: the host
+// rules' tests).
+TEST_F(Scenario, ADatabaseThatHoldsNoWorldIsNeverTakenOver) {
+  const std::string foreign = Path("foreign.db");
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(Path("foreign.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
   sqlite3_exec(db, "CREATE TABLE notes(text)", nullptr, nullptr, nullptr);
   sqlite3_close(db);
-  WriteFile("text.db", "not a database\n");
-  for (const char* name : {"foreign.db", "text.db"}) {
-    const std::string before = TestSupport::ReadText(Path(name));
-    for (const char* command : {"show", "init"}) {
-      const TestSupport::Outcome result = HyrasimAt(
-          Path(name), command == std::string("init") ? Args{"init", "--demo"} : Args{"show"});
-      EXPECT_EQ(result.status, 1) << name << " " << command;
-      EXPECT_NE(result.err.find(Path(name)), std::string::npos) << result.err;
-    }
-    EXPECT_EQ(TestSupport::ReadText(Path(name)), before) << name;
+  const std::string before = TestSupport::ReadText(foreign);
+  for (const Args& command : {Args{"show"}, Args{"init", "--demo"}}) {
+    const TestSupport::Outcome result = HyrasimAt(foreign, command);
+    EXPECT_EQ(result.status, 1) << command[0];
+    EXPECT_NE(result.err.find(foreign), std::string::npos) << result.err;
   }
+  EXPECT_EQ(TestSupport::ReadText(foreign), before);
 }
 
 }  // namespace
