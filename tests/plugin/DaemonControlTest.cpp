@@ -85,8 +85,9 @@ TEST_F(DaemonControlTest, FaultInjectionSendsTheRuleOrRefusesIt) {
   const std::vector<Case> cases = {
       {FaultInjectionEnable::New(), R"({"enabled": false})", kTrue,
        {{"faultInjection", {{"enabled", false}}}}},
-      {add, R"({"fault": "NET", "operation": "op", "time": 500})", kTrue,
-       Rules({wildcard, Rule("op", "NET", -1, 500)})},
+      // One limit of 1 is enough.
+      {add, R"({"fault": "NET", "operation": "op", "time": 1})", kTrue,
+       Rules({wildcard, Rule("op", "NET", -1, 1)})},
       {add, R"({"fault": "NET", "frequency": 10, "time": -5})", kTrue,
        Rules({wildcard, Rule("*", "NET", 10, -5)})},
       {add, R"({"fault": "NET", "frequency": 0, "time": 0})",
