@@ -34,7 +34,7 @@ std::string ArgsText(const std::vector<std::string>& args) {
 
 }  // namespace
 
-void RecordCall(sqlite3* db, const std::string& operation, const std::vector<std::string>& args,
+void AppendCall(sqlite3* db, const std::string& operation, const std::vector<std::string>& args,
                 const char* outcome, const std::string& message) {
   Statement(db, "INSERT INTO journal(operation, args, outcome, message) VALUES(?, ?, ?, ?)")
       .Bind(1, operation)
@@ -42,11 +42,20 @@ void RecordCall(sqlite3* db, const std::string& operation, const std::vector<std
       .Bind(3, std::string(outcome))
       .Bind(4, CutText(message))
       .Run();
+}
+
+void TrimJournal(sqlite3* db) {
   // Only the oldest entries are ever dropped, so a new entry's number is one
   // above the last one's, and the entries to drop are a range of the key.
   Statement(db, "DELETE FROM journal WHERE seq <= ?")
       .Bind(1, int64_t{sqlite3_last_insert_rowid(db)} - kJournalLimit)
       .Run();
+}
+
+void RecordCall(sqlite3* db, const std::string& operation, const std::vector<std::string>& args,
+                const char* outcome, const std::string& message) {
+  AppendCall(db, operation, args, outcome, message);
+  TrimJournal(db);
 }
 
 std::vector<JournalEntry> ReadJournal() {

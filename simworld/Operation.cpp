@@ -41,8 +41,9 @@ void Remember(sqlite3* db, const std::string& operation, const CallArgs& args,
 void WritePending(sqlite3* db) {
   if (pendingDb != db) pending.clear();
   for (const PendingCall& call : pending) {
-    RecordCall(db, call.operation, call.args, call.outcome, call.message);
+    AppendCall(db, call.operation, call.args, call.outcome, call.message);
   }
+  if (!pending.empty()) TrimJournal(db);
 }
 
 // The kept rows, written only if the write lock can be had at once: a run

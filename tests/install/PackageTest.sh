@@ -50,7 +50,7 @@ for library in libc6 libstdc++6 libsqlite3-0; do
 done
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/hyracli ./usr/bin/hyrasim ./usr/lib/hyracli/plugins/tarn.plugin.so \
-  ./usr/lib/hyracli/libfendle.so ./usr/share/man/man1/hyracli.1.gz ./usr/share/man/man1/hyrasim.1.gz \
+  ./usr/lib/hyracli/libhyrahost.so ./usr/share/man/man1/hyracli.1.gz ./usr/share/man/man1/hyrasim.1.gz \
   ./usr/share/bash-completion/completions/hyracli ./usr/share/doc/hyra-tarn/copyright; do
   [[ $contents == *" $file"* ]] || fail "the package lacks $file"
 done

@@ -24,6 +24,11 @@ extern const char kNothing[];  // answered "nothing" by an armed failure
 // Appends one entry and drops the entries older than the latest kJournalLimit.
 void RecordCall(sqlite3* db, const std::string& operation, const std::vector<std::string>& args,
                 const char* outcome, const std::string& message);
+// The same for several entries at once: AppendCall for each, then one
+// TrimJournal in the same transaction leaves what RecordCall for each would.
+void AppendCall(sqlite3* db, const std::string& operation, const std::vector<std::string>& args,
+                const char* outcome, const std::string& message);
+void TrimJournal(sqlite3* db);
 
 // text cut to kJournalTextLimit bytes at a character boundary, with "..."
 // added when it was cut.
