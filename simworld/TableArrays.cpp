@@ -6,12 +6,15 @@
 #include "Tables.h"
 
 namespace HyraSim {
+
+// The endpoint type is checked as a range: SQLite checks an IN list of more
+// than two values by building a temporary index for every row written.
 const char kArrayTables[] = R"sql(
 CREATE TABLE storage_array(pos INTEGER PRIMARY KEY, id TEXT NOT NULL, name TEXT NOT NULL,
   vendor_id TEXT NOT NULL, model_id TEXT NOT NULL) STRICT;
 CREATE INDEX storage_array_by_id ON storage_array(id, pos);
 CREATE TABLE endpoint(array_pos INTEGER NOT NULL CHECK(array_pos >= 0), pos INTEGER NOT NULL,
-  local_uid TEXT NOT NULL, type INTEGER NOT NULL CHECK(type IN (0, 1, 2)),
+  local_uid TEXT NOT NULL, type INTEGER NOT NULL CHECK(type BETWEEN 0 AND 2),
   lun_id TEXT NOT NULL, ip_address TEXT NOT NULL, server_mount TEXT NOT NULL,
   accessible INTEGER NOT NULL CHECK(accessible IN (0, 1)),
   configured INTEGER NOT NULL CHECK(configured IN (0, 1)),

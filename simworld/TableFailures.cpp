@@ -9,12 +9,16 @@
 
 namespace HyraSim {
 
+// The journal takes a row per host call: its check spells the outcomes out,
+// because SQLite checks an IN list of more than two values by building a
+// temporary index, once for every row written.
 const char kFailureTables[] = R"sql(
 CREATE TABLE failure(operation TEXT PRIMARY KEY NOT NULL, message TEXT NOT NULL,
   after INTEGER NOT NULL CHECK(after >= 0), times INTEGER NOT NULL CHECK(times >= 1),
   answer_null INTEGER NOT NULL CHECK(answer_null IN (0, 1))) STRICT;
 CREATE TABLE journal(seq INTEGER PRIMARY KEY, operation TEXT NOT NULL, args TEXT NOT NULL,
-  outcome TEXT NOT NULL CHECK(outcome IN ('passed', 'refused', 'failed', 'nothing')),
+  outcome TEXT NOT NULL
+    CHECK(outcome = 'passed' OR outcome = 'refused' OR outcome = 'failed' OR outcome = 'nothing'),
   message TEXT NOT NULL) STRICT;
 )sql";
 
