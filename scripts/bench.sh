@@ -29,8 +29,7 @@ tarn="$bin/hyracli storage internal tarn"
 world() {
   local name=$1
   shift
-  "$bin/bench_world" "$@" >"$work/$name.json"
-  HYRA_SIM_DB="$work/$name.db" "$bin/hyrasim" init --scenario "$work/$name.json" >/dev/null
+  HYRA_SIM_DB="$work/$name.db" "$bin/bench_world" --into-world "$@"
   sqlite3 "$work/$name.db" 'PRAGMA wal_checkpoint(TRUNCATE);' >/dev/null
 }
 # A fresh copy of world NAME as $work/run-NAME.db, for commands that change it.
