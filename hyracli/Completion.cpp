@@ -6,6 +6,7 @@
 #include "CompletionScripts.h"
 #include "TreeWalk.h"
 #include "fendle/Formatter.h"
+#include "fendle/Text.h"
 #include "hyracli/GlobalOptions.h"
 #include "hyracli/HyraCli.h"
 
@@ -14,6 +15,8 @@ namespace Hyracli {
 namespace {
 
 using Fendle::CallSpec::ParameterType;
+using Fendle::Text::FishQuote;
+using Fendle::Text::ShellQuote;
 
 // What an option takes after it on the command line.
 enum class Value { None, Text, Bool, Formatter, Directory, File };
@@ -136,23 +139,6 @@ std::vector<Stop> StopsOf(const boost::shared_ptr<Fendle::AutoCli::NamespaceNode
   return stops;
 }
 
-// Single-quoted for bash and zsh.
-std::string ShQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Single-quoted for fish, where a backslash escapes a quote or a backslash.
-std::string FishQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "'";
-}
-
 std::vector<std::string> WordsOf(const Option& option) {
   std::vector<std::string> words{"--" + option.name};
   if (!option.alias.empty()) words.push_back("-" + option.alias);
@@ -162,7 +148,7 @@ std::vector<std::string> WordsOf(const Option& option) {
 // "a b c" as a quoted list: 'a' 'b' 'c'.
 std::string ShList(const std::vector<std::string>& words) {
   std::string list;
-  for (const std::string& word : words) list += (list.empty() ? "" : " ") + ShQuote(word);
+  for (const std::string& word : words) list += (list.empty() ? "" : " ") + ShellQuote(word);
   return list;
 }
 
@@ -207,7 +193,7 @@ void WriteShTable(const std::vector<Stop>& stops, std::ostream& out) {
          "__hyracli_node() {\n"
          "  case \"$1\" in\n";
   for (const Stop& stop : stops) {
-    out << "    " << ShQuote(stop.path) << ") __hyracli_kind=" << KindWord(stop.kind)
+    out << "    " << ShellQuote(stop.path) << ") __hyracli_kind=" << KindWord(stop.kind)
         << "; __hyracli_reply=(" << ShList(NamesOf(stop.children)) << "); __hyracli_options=("
         << ShList(OptionWords(stop.options)) << ");;\n";
   }
@@ -226,7 +212,7 @@ void WriteShTable(const std::vector<Stop>& stops, std::ostream& out) {
       if (option.value == Value::None) continue;
       std::string keys;
       for (const std::string& word : WordsOf(option)) {
-        keys += (keys.empty() ? "" : "|") + ShQuote(stop.path + "|" + word);
+        keys += (keys.empty() ? "" : "|") + ShellQuote(stop.path + "|" + word);
       }
       std::string files;
       if (option.value == Value::Directory) files = " __hyracli_files=dirs;";
@@ -275,7 +261,7 @@ void WriteZsh(const std::vector<Stop>& stops, std::ostream& out) {
     for (const Option& option : stop.options) {
       for (const std::string& word : WordsOf(option)) flags.push_back(Described(word, option.help));
     }
-    table << "    " << ShQuote(stop.path) << ") __hyracli_words=(" << ShList(words)
+    table << "    " << ShellQuote(stop.path) << ") __hyracli_words=(" << ShList(words)
           << "); __hyracli_flags=(" << ShList(flags) << ");;\n";
   }
   table << "  esac\n"

@@ -10,6 +10,7 @@
 #include "fendle/FormatHints.h"
 #include "fendle/Formatter.h"
 #include "fendle/ResultFields.h"
+#include "fendle/Text.h"
 #include "hyracli/Completion.h"
 #include "hyracli/GlobalOptions.h"
 #include "hyracli/HyraCli.h"
@@ -21,26 +22,11 @@ namespace {
 
 using Fendle::AutoCli::Command;
 using Fendle::AutoCli::NamespaceNode;
+using Fendle::Text::RoffText;
 
 const char kManual[] = "Hyra host commands";
 
-// Text as roff reads it literally: a backslash is written as \e, and a dash as
-// \- where it is part of something to type (an option, a command word).
-std::string Escape(const std::string& text, bool typed) {
-  std::string escaped;
-  for (char c : text) {
-    if (c == '\\') {
-      escaped += "\\e";
-    } else if (c == '-' && typed) {
-      escaped += "\\-";
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
-std::string Typed(const std::string& text) { return Escape(text, true); }
+std::string Typed(const std::string& text) { return RoffText(text, true); }
 
 // A paragraph of free text, line by line: a line starting with a period or an
 // apostrophe would be read as a request, and blanks at a line's ends and empty
@@ -57,7 +43,7 @@ void WriteText(const std::string& text, std::ostream& out) {
     if (!first) out << ".br\n";
     first = false;
     if (line[0] == '.' || line[0] == '\'') out << "\\&";
-    out << Escape(line, false) << "\n";
+    out << RoffText(line, false) << "\n";
   }
 }
 
@@ -106,7 +92,7 @@ void WriteFormats(std::ostream& out) {
   out << ".SH OUTPUT FORMATS\n"
          "Each command picks its default; \\fB\\-\\-formatter\\fR chooses another.\n";
   for (const Fendle::Format::FormatterEntry& entry : Fendle::Format::Formatters()) {
-    out << ".TP\n.B " << Typed(entry.name) << "\n" << Escape(entry.summary, false) << ".\n";
+    out << ".TP\n.B " << Typed(entry.name) << "\n" << RoffText(entry.summary, false) << ".\n";
   }
   out << ".PP\n"
          "\\fBcsv\\fR writes every cell as the value is, quoted only where RFC 4180 needs it,\n"
@@ -190,7 +176,7 @@ void WriteResult(Command& command, std::ostream& out) {
   if (!hints.Prototype()) return;
   const std::vector<Fendle::Format::ResultField> fields = Fendle::Format::ResultFields(hints);
   out << ".SH RESULT\n"
-      << "\\fI" << Escape(Fendle::Format::ResultTypeName(hints.Prototype()), false) << "\\fR"
+      << "\\fI" << RoffText(Fendle::Format::ResultTypeName(hints.Prototype()), false) << "\\fR"
       << (fields.empty() ? ".\n"
                          : ", with these fields, in the order every formatter writes them "
                            "(the keys of a \\fBjson\\fR object):\n");
@@ -199,7 +185,7 @@ void WriteResult(Command& command, std::ostream& out) {
     for (; depth < field.depth; ++depth) out << ".RS\n";
     for (; depth > field.depth; --depth) out << ".RE\n";
     out << ".TP\n.B \"" << Typed(field.name) << "\"\n"
-        << Escape(field.type + (field.unit.empty() ? "" : ", in " + field.unit), false) << "\n";
+        << RoffText(field.type + (field.unit.empty() ? "" : ", in " + field.unit), false) << "\n";
   }
   for (; depth > 0; --depth) out << ".RE\n";
 }
@@ -300,7 +286,7 @@ void WriteToolManPage(const boost::shared_ptr<NamespaceNode>& root, const ManPag
                       std::ostream& page) {
   std::ostringstream out;
   WriteHeader("hyracli", info, out);
-  out << ".SH NAME\nhyracli \\- " << Escape(Summary(root->GetDescription()), false) << "\n"
+  out << ".SH NAME\nhyracli \\- " << RoffText(Summary(root->GetDescription()), false) << "\n"
       << ".SH SYNOPSIS\n"
          ".B hyracli\n"
          ".RI [ \"global options\" ]\n"
@@ -365,7 +351,7 @@ void WriteCommandManPage(Command& command, const ManPageInfo& info, std::ostream
   const std::string summary = Summary(command.GetDescription());
   out << ".SH NAME\n"
       << Typed(name) << " \\- "
-      << Escape(summary.empty() ? "the " + PathOf(command) + " command" : summary, false) << "\n"
+      << RoffText(summary.empty() ? "the " + PathOf(command) + " command" : summary, false) << "\n"
       << ".SH SYNOPSIS\n"
       << ".B hyracli " << Typed(PathOf(command)) << "\n";
   for (const auto& parameter : parameters) {
@@ -381,7 +367,7 @@ void WriteCommandManPage(Command& command, const ManPageInfo& info, std::ostream
   if (parent && parent->GetParent()) {
     out << ".PP\nPart of\n.B " << Typed(PathOf(*parent)) << "\n";
     if (!Summary(parent->GetDescription()).empty()) {
-      out << "(" << Escape(Summary(parent->GetDescription()), false) << ")\n";
+      out << "(" << RoffText(Summary(parent->GetDescription()), false) << ")\n";
     }
   }
   const std::string formatter =

@@ -7,10 +7,14 @@
 
 #include "Commands.h"
 #include "Scripts.h"
+#include "fendle/Text.h"
 
 namespace HyraSimTool {
 
 namespace {
+
+using Fendle::Text::FishQuote;
+using Fendle::Text::ShellQuote;
 
 // What a place on the command line offers: a word and its description.
 struct Offer {
@@ -80,23 +84,6 @@ std::vector<Place> Places() {
   return places;
 }
 
-// Single-quoted for bash and zsh.
-std::string ShQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Single-quoted for fish, where a backslash escapes a quote or a backslash.
-std::string FishQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "'";
-}
-
 // Descriptions for zsh's menus, "word:description".
 std::string Described(const Offer& offer) {
   return offer.help.empty() ? offer.word : offer.word + ":" + offer.help;
@@ -106,30 +93,30 @@ std::string Described(const Offer& offer) {
 // joined by "|", where an operand is any word that is not an option.
 std::string ShKey(const std::string& key) {
   const std::size_t blank = key.find(' ');
-  if (blank == std::string::npos) return ShQuote(key);
+  if (blank == std::string::npos) return ShellQuote(key);
   const std::string command = key.substr(0, blank);
   const std::string word = key.substr(blank + 1);
-  if (word == kOperandWord) return ShQuote(command + "|") + "[!-]*";
-  return ShQuote(command + "|" + word);
+  if (word == kOperandWord) return ShellQuote(command + "|") + "[!-]*";
+  return ShellQuote(command + "|" + word);
 }
 
 // One line of the sh table: the words of a place (described too, for zsh).
 void WriteShPlace(const Place& place, bool described, std::ostream& out) {
   out << "    " << ShKey(place.key) << ") __hyrasim_reply=(";
   for (std::size_t i = 0; i < place.offers.size(); ++i) {
-    out << (i == 0 ? "" : " ") << ShQuote(place.offers[i].word);
+    out << (i == 0 ? "" : " ") << ShellQuote(place.offers[i].word);
   }
   out << ")";
   if (described) {
     out << "; __hyrasim_described=(";
     for (std::size_t i = 0; i < place.offers.size(); ++i) {
-      out << (i == 0 ? "" : " ") << ShQuote(Described(place.offers[i]));
+      out << (i == 0 ? "" : " ") << ShellQuote(Described(place.offers[i]));
     }
     out << ")";
   }
   if (place.operations) {
-    out << "; __hyrasim_listing=(" << ShQuote(kOperationListing[0]) << " "
-        << ShQuote(kOperationListing[1]) << ")";
+    out << "; __hyrasim_listing=(" << ShellQuote(kOperationListing[0]) << " "
+        << ShellQuote(kOperationListing[1]) << ")";
   }
   out << ";;\n";
 }
@@ -171,7 +158,7 @@ std::string ShTable(bool described) {
   for (const Form& form : kForms) {
     for (const Option* option : OptionsOf(form)) {
       if (option->value == Value::None) continue;
-      out << "    " << ShQuote(std::string(form.command) + "|" + option->name) << ")"
+      out << "    " << ShellQuote(std::string(form.command) + "|" + option->name) << ")"
           << (option->value == Value::File ? " __hyrasim_files=files" : "") << ";;\n";
     }
   }

@@ -6,31 +6,19 @@
 #include <string>
 
 #include "Commands.h"
+#include "fendle/Text.h"
 
 namespace HyraSimTool {
 
 namespace {
 
+using Fendle::Text::RoffText;
+
 // mandoc's limit for a line of text.
 constexpr std::size_t kLineBytes = 80;
 
-// Text as roff reads it literally; a dash as something to type when `typed`.
-std::string Escape(const std::string& text, bool typed) {
-  std::string escaped;
-  for (char c : text) {
-    if (c == '\\') {
-      escaped += "\\e";
-    } else if (c == '-' && typed) {
-      escaped += "\\-";
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
-std::string Typed(const std::string& text) { return Escape(text, true); }
-std::string Prose(const std::string& text) { return Escape(text, false); }
+std::string Typed(const std::string& text) { return RoffText(text, true); }
+std::string Prose(const std::string& text) { return RoffText(text, false); }
 
 // A value as the page shows it: "FILE" as file.
 std::string ValueWord(const std::string& name) {

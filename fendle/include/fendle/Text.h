@@ -1,6 +1,7 @@
-// Byte-level text helpers shared by the formatters and the tool: reading UTF-8
+// Byte-level text helpers shared by the formatters and the tools: reading UTF-8
 // one character at a time, making texts safe for a terminal, cutting long
-// echoes, and finding the registered names closest to a mistyped one.
+// echoes, finding the registered names closest to a mistyped one, and quoting
+// texts for the shells' completion scripts and for manual pages.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +54,16 @@ std::string SuggestionText(const std::vector<std::string>& names);
 
 // The names joined as "a, b or c".
 std::string JoinChoices(const std::vector<std::string>& names);
+
+// The text single-quoted for bash and zsh.
+std::string ShellQuote(const std::string& text);
+// The text single-quoted for fish, where a backslash escapes a quote or a
+// backslash.
+std::string FishQuote(const std::string& text);
+
+// The text as roff reads it literally in a manual page: a backslash is written
+// as \e, and a dash as \- where it is something to type (an option, a word).
+std::string RoffText(const std::string& text, bool typed);
 
 }  // namespace Text
 }  // namespace Fendle
