@@ -34,7 +34,8 @@ show and journal print control characters (but the line feed) and bytes that
 are not UTF-8 as a backslash and three octal digits (ESC is \033); --json
 output is JSON, which escapes them itself. show and journal only read: they
 never create or change the world's files (where no world file exists at all,
-the first use of any command creates the demo world).
+the first command that uses the world creates the demo world; help and
+completion never touch it).
 )";
 
 // Where the help of a usage entry starts, and where its lines end.
