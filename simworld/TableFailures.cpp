@@ -42,7 +42,7 @@ void InsertFailure(sqlite3* db, const std::string& operation, const FailureSpec&
       .Bind(2, KeepableText(spec.message, "failure", "message"))
       .Bind(3, spec.after)
       .Bind(4, spec.times)
-      .Bind(5, int64_t{spec.null ? 1 : 0})
+      .Bind(5, Flag(spec.null))
       .Run();
 }
 

@@ -51,7 +51,7 @@ void InsertProvider(sqlite3* db, int64_t pos, const Provider& p) {
     const ProviderArray& a = p.arrays[i];
     array.Bind(1, pos).Bind(2, int64_t(i));
     array.Bind(3, KeepableText(a.arrayId, "provider_array", "array_id"));
-    array.Bind(4, int64_t{a.isActive ? 1 : 0}).Bind(5, int64_t{a.priority}).Run();
+    array.Bind(4, Flag(a.isActive)).Bind(5, int64_t{a.priority}).Run();
   }
 }
 
