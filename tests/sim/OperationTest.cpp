@@ -216,6 +216,12 @@ TEST_F(Operations, TheLayoutBeforeIsCarriedOverWholeAndOlderOnesAreRefused) {
       std::string::npos)
       << refusal;
   EXPECT_EQ(LayoutOf(Path("bad.db")), 2);
+  // A carry-over that fails half way, here at an index whose name a view
+  // holds, leaves the world of layout 2 whole.
+  WriteLayout2World(Path("blocked.db"), WorldPath(), "CREATE VIEW tarn_by_uuid AS SELECT 1");
+  setenv("HYRA_SIM_DB", Path("blocked.db").c_str(), 1);
+  EXPECT_THROW(HyraSim::ArmedFailures(), std::exception);
+  EXPECT_EQ(LayoutOf(Path("blocked.db")), 2);
 
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(Path("older.db").c_str(), &db), SQLITE_OK);
