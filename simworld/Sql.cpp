@@ -62,6 +62,18 @@ void Exec(sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) ThrowSqlError(db, sql);
 }
 
+namespace {
+
+// Runs one statement that answers no rows, prepared once per connection:
+// every host call begins and ends a transaction, whose parse would cost more
+// than its work. Answers SQLite's result code, the statement made ready again.
+int RunPrepared(sqlite3* db, const char* sql) {
+  Statement statement(db, sql);
+  return statement.Execute();
+}
+
+}  // namespace
+
 void ExecPatiently(sqlite3* db, const char* sql, bool patient) {
   using Clock = std::chrono::steady_clock;
   const int timeoutMs = BusyTimeoutMs();
@@ -70,7 +82,7 @@ void ExecPatiently(sqlite3* db, const char* sql, bool patient) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     sqlite3_busy_timeout(db, static_cast<int>(left > 0 ? left : 0));
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    const int rc = RunPrepared(db, sql);
     sqlite3_busy_timeout(db, timeoutMs);
     if (rc == SQLITE_OK) return;
     if (!IsBusy(rc) || Clock::now() >= deadline) ThrowSqlError(db, sql);
@@ -136,6 +148,14 @@ bool Statement::Step() {
   ThrowSqlError(db_, sqlite3_sql(stmt_));
 }
 
+int Statement::Execute() {
+  int rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW) rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  sqlite3_reset(stmt_);
+  return rc;
+}
+
 void Statement::Run() {
   while (Step()) {
   }
@@ -174,7 +194,7 @@ void Transaction::Commit() {
 }
 
 Savepoint::Savepoint(sqlite3* db) : db_(db) {
-  Exec(db, "SAVEPOINT body");
+  if (RunPrepared(db, "SAVEPOINT body") != SQLITE_OK) ThrowSqlError(db, "SAVEPOINT body");
   open_ = true;
 }
 
@@ -183,7 +203,7 @@ Savepoint::~Savepoint() {
 }
 
 void Savepoint::Keep() {
-  Exec(db_, "RELEASE body");
+  if (RunPrepared(db_, "RELEASE body") != SQLITE_OK) ThrowSqlError(db_, "RELEASE body");
   open_ = false;
 }
 

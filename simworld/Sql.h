@@ -46,6 +46,9 @@ class Statement {
   bool Step();
   // Steps to the end and makes the statement ready for new bindings.
   void Run();
+  // Steps to the end, passing over any rows, and makes the statement ready
+  // to run again; answers SQLite's result code (SQLITE_OK when done).
+  int Execute();
 
   int64_t Int(int column) const;
   std::string Text(int column) const;
