@@ -93,16 +93,25 @@ TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) 
   // Cut before the two-byte character that would have crossed the limit.
   EXPECT_EQ(journal[3]["args"][0], std::string(199, 'n') + "...");
 
-  // Only the latest entries stay.
-  HyraSim::WithDatabase(true, true, [](sqlite3* db) {
-    for (int i = 0; i < HyraSim::kJournalLimit + 5; ++i) {
+  // Only the latest entries are read back, and the older ones are dropped
+  // in steps.
+  constexpr int64_t kCalls = HyraSim::kJournalLimit + HyraSim::kJournalTrimStep + 5;
+  int64_t stored = 0;
+  HyraSim::WithDatabase(true, true, [&](sqlite3* db) {
+    for (int i = 0; i < kCalls; ++i) {
       HyraSim::RecordCall(db, "TarnVpExists", {std::to_string(i)}, HyraSim::kPassed, "");
     }
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM journal", -1, &count, nullptr);
+    if (sqlite3_step(count) == SQLITE_ROW) stored = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
   });
+  EXPECT_GE(stored, HyraSim::kJournalLimit);
+  EXPECT_LE(stored, HyraSim::kJournalLimit + HyraSim::kJournalTrimStep);
   const auto bounded = HyraSim::ReadJournal();
   ASSERT_EQ(bounded.size(), size_t(HyraSim::kJournalLimit));
-  EXPECT_EQ(bounded.front().args[0], "5");
-  EXPECT_EQ(bounded.back().seq, 5 + HyraSim::kJournalLimit + 5);
+  EXPECT_EQ(bounded.front().args[0], std::to_string(kCalls - HyraSim::kJournalLimit));
+  EXPECT_EQ(bounded.back().seq, 5 + kCalls);
   EXPECT_EQ(Hyrasim({"journal", "--clear"}).status, 0);
   EXPECT_EQ(Hyrasim({"journal", "--json"}).out, "[]\n");
 }
