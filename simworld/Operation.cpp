@@ -218,40 +218,49 @@ Injection RunOperation(const std::string& operation, Access access, const CallAr
   TakeHostLock();
   const auto lock = LockWorld();
   sqlite3* db = ReadyDatabase(true, true);
-  Transaction transaction(db, true);
+  std::optional<Transaction> transaction(std::in_place, db, true);
   WritePending(db);
-  pending.clear();
+  std::vector<PendingCall> written;
+  written.swap(pending);
   // Counting an armed call changes its arming.
   if (ready.armed.count(operation) != 0) ready.armedKnown = false;
   const Injection injection = ConsumeCall(db, operation);
   if (injection.fired) {
     RecordCall(db, operation, args, injection.null ? kNothing : kFailed, injection.message);
-    transaction.Commit();
+    transaction->Commit();
     return injection;
   }
   if (body) {
     const int changesBefore = sqlite3_total_changes(db);
-    // A writer that fails half way must leave nothing of what it changed.
-    std::optional<Savepoint> savepoint;
-    if (access == Access::kWrite) savepoint.emplace(db);
     try {
       body(db);
     } catch (...) {
       // SQLite itself may have ended the transaction (out of memory, disk
       // full): then the cause is thrown on, and nothing is recorded.
-      if (!transaction.Alive()) throw;
-      if (savepoint) savepoint->Undo();
-      RecordCall(db, operation, args, kRefused, CurrentExceptionText());
-      transaction.Commit();
+      if (!transaction->Alive()) throw;
+      const std::string refusal = CurrentExceptionText();
+      if (sqlite3_total_changes(db) != changesBefore) {
+        // A writer that fails half way must leave nothing of what it
+        // changed: the transaction starts over, and finds the world as it
+        // was, as the host lock is held. (Cheaper than a savepoint around
+        // every body, which copies each page it changes.)
+        transaction.reset();
+        transaction.emplace(db, true);
+        for (const PendingCall& call : written) {
+          AppendCall(db, call.operation, call.args, call.outcome, call.message);
+        }
+        ConsumeCall(db, operation);
+      }
+      RecordCall(db, operation, args, kRefused, refusal);
+      transaction->Commit();
       throw;
     }
     if (access == Access::kRead && sqlite3_total_changes(db) != changesBefore) {
       throw std::logic_error(operation + " changed a read-only world");
     }
-    if (savepoint) savepoint->Keep();
   }
   RecordCall(db, operation, args, kPassed, std::string());
-  transaction.Commit();
+  transaction->Commit();
   return {};
 }
 

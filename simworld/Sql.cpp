@@ -193,25 +193,4 @@ void Transaction::Commit() {
   open_ = false;
 }
 
-Savepoint::Savepoint(sqlite3* db) : db_(db) {
-  if (RunPrepared(db, "SAVEPOINT body") != SQLITE_OK) ThrowSqlError(db, "SAVEPOINT body");
-  open_ = true;
-}
-
-Savepoint::~Savepoint() {
-  if (open_) Undo();
-}
-
-void Savepoint::Keep() {
-  if (RunPrepared(db_, "RELEASE body") != SQLITE_OK) ThrowSqlError(db_, "RELEASE body");
-  open_ = false;
-}
-
-void Savepoint::Undo() {
-  open_ = false;
-  if (sqlite3_get_autocommit(db_) != 0) return;  // SQLite rolled everything back already
-  sqlite3_exec(db_, "ROLLBACK TO body", nullptr, nullptr, nullptr);
-  sqlite3_exec(db_, "RELEASE body", nullptr, nullptr, nullptr);
-}
-
 }  // namespace HyraSim

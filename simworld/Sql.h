@@ -1,5 +1,5 @@
 // The SQLite wrappers the world code uses: errors as WorldError, prepared
-// statements from a per-connection cache, transactions and savepoints.
+// statements from a per-connection cache, transactions.
 #pragma once
 
 #include <sqlite3.h>
@@ -75,23 +75,6 @@ class Transaction {
   // False when SQLite itself has rolled the transaction back (out of memory,
   // disk full, I/O error): nothing more can be done in it.
   bool Alive() const;
-
- private:
-  sqlite3* db_;
-  bool open_ = false;
-};
-
-// A nested transaction inside an open one: what it changed is undone by
-// Undo (or when it is left without Keep), while the outer transaction and
-// what it did before stay.
-class Savepoint {
- public:
-  explicit Savepoint(sqlite3* db);
-  ~Savepoint();
-  Savepoint(const Savepoint&) = delete;
-  Savepoint& operator=(const Savepoint&) = delete;
-  void Keep();
-  void Undo();
 
  private:
   sqlite3* db_;

@@ -25,6 +25,8 @@ using Operations = SimTest::FreshWorld;
 TEST_F(Operations, ABodyFailingHalfWayKeepsNothingButTheCountAndTheJournalEntry) {
   HyraSim::ArmFailure("UpdateTarnVendorProvider", {"later", 3, 1, false});
   HyraSim::ClearJournal();
+  // A read's journal entry waits for the next write, and stays with it.
+  HyraSim::CountCall("TarnVpExists", {"vp1"});
   EXPECT_THROW(
       HyraSim::RunOperation("UpdateTarnVendorProvider", HyraSim::Access::kWrite, {"vp-x"},
                             [](sqlite3* db) {
@@ -38,10 +40,11 @@ TEST_F(Operations, ABodyFailingHalfWayKeepsNothingButTheCountAndTheJournalEntry)
   EXPECT_EQ(providers[0]["name"], "vp1");
   EXPECT_EQ(HyraSim::ArmedFailures().at(0).second.after, 2) << "the call was counted";
   const auto journal = HyraSim::ReadJournal();
-  ASSERT_EQ(journal.size(), 1u);
-  EXPECT_EQ(journal[0].outcome, "refused");
-  EXPECT_EQ(journal[0].message, "stopped half way");
-  EXPECT_EQ(journal[0].args, std::vector<std::string>{"vp-x"});
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal[0].operation, "TarnVpExists");
+  EXPECT_EQ(journal[1].outcome, "refused");
+  EXPECT_EQ(journal[1].message, "stopped half way");
+  EXPECT_EQ(journal[1].args, std::vector<std::string>{"vp-x"});
 }
 
 TEST_F(Operations, NamesThatCannotBeArmedAreAProgrammingError) {
