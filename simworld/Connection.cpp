@@ -100,6 +100,22 @@ bool MayWrite(const std::string& path) {
   return true;
 }
 
+// Every commit of a mount is a write of the log; copying the log into the
+// database syncs both files, so it is done after many commits rather than
+// after the 1,000 pages SQLite waits for by default. A process leaves the
+// log it grew no longer than that default, as its next opener reads it
+// whole.
+constexpr int kFramesBeforeCheckpoint = 16384;
+constexpr int kFramesLeftForNext = 1000;
+
+int AfterCommit(void* frames, sqlite3* db, const char* name, int count) {
+  *static_cast<int*>(frames) = count;
+  if (count >= kFramesBeforeCheckpoint) {
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+  return SQLITE_OK;
+}
+
 // The connection of this process; closed when the process ends.
 class Holder {
  public:
@@ -173,6 +189,8 @@ class Holder {
         sqlite3_close_v2(db);
         throw;
       }
+      walFrames_ = 0;
+      sqlite3_wal_hook(db, &AfterCommit, &walFrames_);
     }
     // A short-lived process (every hyracli run) would otherwise copy the
     // log into the database, sync it and delete the log as it closes; the
@@ -188,6 +206,13 @@ class Holder {
 
   void Close() {
     if (db_ != nullptr && beforeClosing != nullptr) beforeClosing(db_, readOnly_);
+    if (db_ != nullptr && walFrames_ >= kFramesLeftForNext) {
+      // The next process reads the whole log when it opens the world; one
+      // that wrote much leaves it empty if that needs no wait.
+      sqlite3_busy_timeout(db_, 0);
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+    walFrames_ = 0;
     // Cached statements would keep the closed connection alive.
     DropCachedStatements();
     if (db_ != nullptr) sqlite3_close_v2(db_);
@@ -197,6 +222,9 @@ class Holder {
     identity_.reset();
   }
 
+  // Frames in the log after this connection's last commit; 0 while it has
+  // committed nothing.
+  int walFrames_ = 0;
   sqlite3* db_ = nullptr;
   std::string path_;
   bool readOnly_ = false;

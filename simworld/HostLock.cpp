@@ -28,6 +28,9 @@ struct ProcessLock {
   std::mutex mutex;
   int sessions = 0;
   int fd = -1;
+  // Counts the times the lock was taken, so that a term of holding it can be
+  // told from the next one.
+  uint64_t terms = 0;
 
   void Release() {
     if (fd >= 0) close(fd);  // closing the last descriptor gives the lock back
@@ -72,6 +75,12 @@ void EndHostSession() noexcept {
   ProcessLock& lock = TheLock();
   const std::lock_guard<std::mutex> guard(lock.mutex);
   if (--lock.sessions == 0) lock.Release();
+}
+
+uint64_t HostLockTerm() noexcept {
+  ProcessLock& lock = TheLock();
+  const std::lock_guard<std::mutex> guard(lock.mutex);
+  return lock.fd >= 0 ? lock.terms : 0;
 }
 
 namespace {
@@ -154,6 +163,7 @@ void TakeHostLock(bool forWrite) {
     std::this_thread::sleep_for(kLockPause);
   }
   lock.fd = fd;
+  ++lock.terms;
 }
 
 bool TryHostLock() noexcept {
@@ -167,6 +177,7 @@ bool TryHostLock() noexcept {
       return false;
     }
     lock.fd = fd;
+    ++lock.terms;
     return true;
   } catch (...) {
     return false;

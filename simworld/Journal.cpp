@@ -47,9 +47,12 @@ void AppendCall(sqlite3* db, const std::string& operation, const std::vector<std
 void TrimJournal(sqlite3* db) {
   // Only the oldest entries are ever dropped, so a new entry's number is one
   // above the last one's, and the entries to drop are a range of the key.
-  Statement(db, "DELETE FROM journal WHERE seq <= ?")
-      .Bind(1, int64_t{sqlite3_last_insert_rowid(db)} - kJournalLimit)
-      .Run();
+  const int64_t dropUpTo = int64_t{sqlite3_last_insert_rowid(db)} - kJournalLimit;
+  {
+    Statement oldest(db, "SELECT min(seq) FROM journal");
+    if (!oldest.Step() || oldest.IsNull(0) || oldest.Int(0) + kJournalTrimStep > dropUpTo) return;
+  }
+  Statement(db, "DELETE FROM journal WHERE seq <= ?").Bind(1, dropUpTo).Run();
 }
 
 void RecordCall(sqlite3* db, const std::string& operation, const std::vector<std::string>& args,
@@ -63,8 +66,11 @@ std::vector<JournalEntry> ReadJournal() {
   FlushJournal();
   std::vector<JournalEntry> entries;
   WithDatabase(false, true, [&](sqlite3* db) {
-    static const std::string sql = Select(kJournalColumns, "FROM journal ORDER BY seq");
+    static const std::string sql =
+        Select(kJournalColumns, "FROM journal WHERE seq > (SELECT max(seq) FROM journal) - ? "
+                                "ORDER BY seq");
     Statement row(db, sql.c_str());
+    row.Bind(1, kJournalLimit);
     while (row.Step()) {
       JournalRow stored = JournalFrom(row);
       JournalEntry entry;

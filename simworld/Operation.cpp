@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <set>
 
 #include "Connection.h"
 #include "Schema.h"
@@ -37,14 +38,28 @@ void Remember(sqlite3* db, const std::string& operation, const CallArgs& args,
   pending.push_back({operation, args, outcome, message});
 }
 
-// Writes the kept rows inside the caller's write transaction.
+// Writes the kept rows inside the caller's write transaction, which trims
+// the journal after them.
 void WritePending(sqlite3* db) {
   if (pendingDb != db) pending.clear();
   for (const PendingCall& call : pending) {
     AppendCall(db, call.operation, call.args, call.outcome, call.message);
   }
-  if (!pending.empty()) TrimJournal(db);
 }
+
+// The connection made ready while this process held the host lock, and the
+// operations armed in it as read in that term: no other process changes the
+// world while the lock is held, so neither needs to be checked again until
+// the lock is given back. Guarded by the world lock.
+struct ReadyWorld {
+  uint64_t term = 0;
+  std::string path;
+  sqlite3* db = nullptr;
+  bool writable = false;
+  bool armedKnown = false;
+  std::set<std::string> armed;
+};
+ReadyWorld ready;
 
 // The kept rows, written only if the write lock can be had at once: a run
 // that changed nothing never waits for, or fails on, a world it cannot write.
@@ -56,6 +71,7 @@ void FlushPending(sqlite3* db, bool readOnly) noexcept {
       if (TryHostLock()) {
         Transaction transaction(db, true, false);
         WritePending(db);
+        TrimJournal(db);
         transaction.Commit();
       }
     } catch (...) {
@@ -71,6 +87,13 @@ void FlushPending(sqlite3* db, bool readOnly) noexcept {
 sqlite3* ReadyDatabase(bool ensureWorld, bool writer) {
   static const bool registered = (BeforeClosing(&FlushPending), true);
   (void)registered;
+  // While this process holds the host lock, nobody else replaces, empties or
+  // makes the world: the connection made ready under the same term is.
+  const uint64_t term = HostLockTerm();
+  if (term != 0 && ensureWorld && ready.term == term && (ready.writable || !writer) &&
+      ready.path == DatabasePath()) {
+    return ready.db;
+  }
   // Whoever makes the world file holds the host lock until the world is in
   // it, so that another process finding it empty can wait for it.
   std::optional<HostSession> session;
@@ -80,7 +103,10 @@ sqlite3* ReadyDatabase(bool ensureWorld, bool writer) {
     TakeHostLock();
   }
   const OpenedDatabase opened = OpenDatabase(&RefuseForeignDatabase);
-  if (opened.fresh) checkedDb = nullptr;
+  if (opened.fresh) {
+    checkedDb = nullptr;
+    ready = {};
+  }
   if (writer && opened.readOnly) {
     throw WorldError("cannot change the world database " + DatabasePath() +
                      ", which this user may only read: Permission denied");
@@ -97,6 +123,7 @@ sqlite3* ReadyDatabase(bool ensureWorld, bool writer) {
           throw WorldError("the world database " + DatabasePath() +
                            " is empty: it holds no world yet; run hyrasim init");
         }
+        ready.armedKnown = false;
         Transaction transaction(opened.db, true);
         CreateSchema(opened.db);
         SaveWorld(opened.db, ReadScenario(DemoScenario()));
@@ -104,6 +131,13 @@ sqlite3* ReadyDatabase(bool ensureWorld, bool writer) {
       }
     }
     checkedDb = opened.db;
+  }
+  if (ensureWorld && term != 0 && term == HostLockTerm()) {
+    if (ready.term != term) ready.armedKnown = false;
+    ready.term = term;
+    ready.path = DatabasePath();
+    ready.db = opened.db;
+    ready.writable = !opened.readOnly;
   }
   return opened.db;
 }
@@ -119,6 +153,13 @@ std::string CurrentExceptionText() {
   }
 }
 
+std::set<std::string> ArmedOperations(sqlite3* db) {
+  std::set<std::string> operations;
+  Statement row(db, "SELECT operation FROM failure");
+  while (row.Step()) operations.insert(row.Text(0));
+  return operations;
+}
+
 bool Armed(sqlite3* db, const std::string& operation) {
   Statement row(db, "SELECT 1 FROM failure WHERE operation = ?");
   row.Bind(1, operation);
@@ -132,7 +173,18 @@ bool RunRead(const std::string& operation, const CallArgs& args,
              const std::function<void(sqlite3*)>& body) {
   const auto lock = LockWorld();
   sqlite3* db = ReadyDatabase(true, false);
+  const bool locked = ready.term != 0 && ready.term == HostLockTerm() && ready.db == db;
+  if (locked && ready.armedKnown && !body) {
+    // A call that only counts changes nothing: no transaction is needed.
+    if (ready.armed.count(operation) != 0) return false;
+    Remember(db, operation, args, kPassed, std::string());
+    return true;
+  }
   Transaction transaction(db, false);
+  if (locked && !ready.armedKnown) {
+    ready.armed = ArmedOperations(db);
+    ready.armedKnown = true;
+  }
   if (Armed(db, operation)) return false;
   if (body) {
     const int changesBefore = sqlite3_total_changes(db);
@@ -166,38 +218,49 @@ Injection RunOperation(const std::string& operation, Access access, const CallAr
   TakeHostLock();
   const auto lock = LockWorld();
   sqlite3* db = ReadyDatabase(true, true);
-  Transaction transaction(db, true);
+  std::optional<Transaction> transaction(std::in_place, db, true);
   WritePending(db);
-  pending.clear();
+  std::vector<PendingCall> written;
+  written.swap(pending);
+  // Counting an armed call changes its arming.
+  if (ready.armed.count(operation) != 0) ready.armedKnown = false;
   const Injection injection = ConsumeCall(db, operation);
   if (injection.fired) {
     RecordCall(db, operation, args, injection.null ? kNothing : kFailed, injection.message);
-    transaction.Commit();
+    transaction->Commit();
     return injection;
   }
   if (body) {
     const int changesBefore = sqlite3_total_changes(db);
-    // A writer that fails half way must leave nothing of what it changed.
-    std::optional<Savepoint> savepoint;
-    if (access == Access::kWrite) savepoint.emplace(db);
     try {
       body(db);
     } catch (...) {
       // SQLite itself may have ended the transaction (out of memory, disk
       // full): then the cause is thrown on, and nothing is recorded.
-      if (!transaction.Alive()) throw;
-      if (savepoint) savepoint->Undo();
-      RecordCall(db, operation, args, kRefused, CurrentExceptionText());
-      transaction.Commit();
+      if (!transaction->Alive()) throw;
+      const std::string refusal = CurrentExceptionText();
+      if (sqlite3_total_changes(db) != changesBefore) {
+        // A writer that fails half way must leave nothing of what it
+        // changed: the transaction starts over, and finds the world as it
+        // was, as the host lock is held. (Cheaper than a savepoint around
+        // every body, which copies each page it changes.)
+        transaction.reset();
+        transaction.emplace(db, true);
+        for (const PendingCall& call : written) {
+          AppendCall(db, call.operation, call.args, call.outcome, call.message);
+        }
+        ConsumeCall(db, operation);
+      }
+      RecordCall(db, operation, args, kRefused, refusal);
+      transaction->Commit();
       throw;
     }
     if (access == Access::kRead && sqlite3_total_changes(db) != changesBefore) {
       throw std::logic_error(operation + " changed a read-only world");
     }
-    if (savepoint) savepoint->Keep();
   }
   RecordCall(db, operation, args, kPassed, std::string());
-  transaction.Commit();
+  transaction->Commit();
   return {};
 }
 
@@ -226,8 +289,13 @@ void WithDatabase(bool write, bool ensureWorld, const std::function<void(sqlite3
   sqlite3* db = ReadyDatabase(ensureWorld, write);
   Transaction transaction(db, write);
   if (write) {
-    WritePending(db);
+    if (pendingDb == db && !pending.empty()) {
+      WritePending(db);
+      TrimJournal(db);
+    }
     pending.clear();
+    // The work may arm or replace anything.
+    ready.armedKnown = false;
   }
   work(db);
   transaction.Commit();

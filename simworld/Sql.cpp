@@ -62,6 +62,18 @@ void Exec(sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) ThrowSqlError(db, sql);
 }
 
+namespace {
+
+// Runs one statement that answers no rows, prepared once per connection:
+// every host call begins and ends a transaction, whose parse would cost more
+// than its work. Answers SQLite's result code, the statement made ready again.
+int RunPrepared(sqlite3* db, const char* sql) {
+  Statement statement(db, sql);
+  return statement.Execute();
+}
+
+}  // namespace
+
 void ExecPatiently(sqlite3* db, const char* sql, bool patient) {
   using Clock = std::chrono::steady_clock;
   const int timeoutMs = BusyTimeoutMs();
@@ -70,7 +82,7 @@ void ExecPatiently(sqlite3* db, const char* sql, bool patient) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     sqlite3_busy_timeout(db, static_cast<int>(left > 0 ? left : 0));
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    const int rc = RunPrepared(db, sql);
     sqlite3_busy_timeout(db, timeoutMs);
     if (rc == SQLITE_OK) return;
     if (!IsBusy(rc) || Clock::now() >= deadline) ThrowSqlError(db, sql);
@@ -136,6 +148,14 @@ bool Statement::Step() {
   ThrowSqlError(db_, sqlite3_sql(stmt_));
 }
 
+int Statement::Execute() {
+  int rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW) rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  sqlite3_reset(stmt_);
+  return rc;
+}
+
 void Statement::Run() {
   while (Step()) {
   }
@@ -171,27 +191,6 @@ bool Transaction::Alive() const { return open_ && sqlite3_get_autocommit(db_) ==
 void Transaction::Commit() {
   ExecPatiently(db_, "COMMIT");
   open_ = false;
-}
-
-Savepoint::Savepoint(sqlite3* db) : db_(db) {
-  Exec(db, "SAVEPOINT body");
-  open_ = true;
-}
-
-Savepoint::~Savepoint() {
-  if (open_) Undo();
-}
-
-void Savepoint::Keep() {
-  Exec(db_, "RELEASE body");
-  open_ = false;
-}
-
-void Savepoint::Undo() {
-  open_ = false;
-  if (sqlite3_get_autocommit(db_) != 0) return;  // SQLite rolled everything back already
-  sqlite3_exec(db_, "ROLLBACK TO body", nullptr, nullptr, nullptr);
-  sqlite3_exec(db_, "RELEASE body", nullptr, nullptr, nullptr);
 }
 
 }  // namespace HyraSim

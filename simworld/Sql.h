@@ -1,5 +1,5 @@
 // The SQLite wrappers the world code uses: errors as WorldError, prepared
-// statements from a per-connection cache, transactions and savepoints.
+// statements from a per-connection cache, transactions.
 #pragma once
 
 #include <sqlite3.h>
@@ -46,6 +46,9 @@ class Statement {
   bool Step();
   // Steps to the end and makes the statement ready for new bindings.
   void Run();
+  // Steps to the end, passing over any rows, and makes the statement ready
+  // to run again; answers SQLite's result code (SQLITE_OK when done).
+  int Execute();
 
   int64_t Int(int column) const;
   std::string Text(int column) const;
@@ -72,23 +75,6 @@ class Transaction {
   // False when SQLite itself has rolled the transaction back (out of memory,
   // disk full, I/O error): nothing more can be done in it.
   bool Alive() const;
-
- private:
-  sqlite3* db_;
-  bool open_ = false;
-};
-
-// A nested transaction inside an open one: what it changed is undone by
-// Undo (or when it is left without Keep), while the outer transaction and
-// what it did before stay.
-class Savepoint {
- public:
-  explicit Savepoint(sqlite3* db);
-  ~Savepoint();
-  Savepoint(const Savepoint&) = delete;
-  Savepoint& operator=(const Savepoint&) = delete;
-  void Keep();
-  void Undo();
 
  private:
   sqlite3* db_;

@@ -42,6 +42,11 @@ TEST_F(Failures, ArmingAgainReplacesFailedCallsHaveNoEffectAndClearDisarms) {
   TarnFileSystem* gold = host.GetTarnFileSystemByPath("/hyra/volumes/gold");
   std::string path;
   EXPECT_THROW(gold->CreateConfigTarn("new", "", 1, "", path, "", false), HostCtlException);
+  // A call that only counts sees an arming made while the session holds the
+  // host lock, and its clearing.
+  EXPECT_EQ(gold->GetContainerName(), "gold");
+  HyraSim::ArmFailure("GetContainerName", {"name refused"});
+  EXPECT_THROW(gold->GetContainerName(), HostCtlException);
   const auto world = World();
   EXPECT_EQ(world["host"]["mounted"].size(), 1u);
   EXPECT_EQ(world["containers"][0]["tarns"].size(), 2u);
@@ -50,6 +55,7 @@ TEST_F(Failures, ArmingAgainReplacesFailedCallsHaveNoEffectAndClearDisarms) {
   HyraSim::ArmFailure("GetTarnFileSystems", {"x"});
   HyraSim::ClearFailures();
   EXPECT_TRUE(host.TarnVpExists("vp1"));
+  EXPECT_EQ(gold->GetContainerName(), "gold");
   const auto systems = host.GetTarnFileSystems();
   EXPECT_EQ(systems.size(), 1u);
   for (TarnFileSystem* fs : systems) delete fs;

@@ -25,6 +25,8 @@ using Operations = SimTest::FreshWorld;
 TEST_F(Operations, ABodyFailingHalfWayKeepsNothingButTheCountAndTheJournalEntry) {
   HyraSim::ArmFailure("UpdateTarnVendorProvider", {"later", 3, 1, false});
   HyraSim::ClearJournal();
+  // A read's journal entry waits for the next write, and stays with it.
+  HyraSim::CountCall("TarnVpExists", {"vp1"});
   EXPECT_THROW(
       HyraSim::RunOperation("UpdateTarnVendorProvider", HyraSim::Access::kWrite, {"vp-x"},
                             [](sqlite3* db) {
@@ -38,10 +40,11 @@ TEST_F(Operations, ABodyFailingHalfWayKeepsNothingButTheCountAndTheJournalEntry)
   EXPECT_EQ(providers[0]["name"], "vp1");
   EXPECT_EQ(HyraSim::ArmedFailures().at(0).second.after, 2) << "the call was counted";
   const auto journal = HyraSim::ReadJournal();
-  ASSERT_EQ(journal.size(), 1u);
-  EXPECT_EQ(journal[0].outcome, "refused");
-  EXPECT_EQ(journal[0].message, "stopped half way");
-  EXPECT_EQ(journal[0].args, std::vector<std::string>{"vp-x"});
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal[0].operation, "TarnVpExists");
+  EXPECT_EQ(journal[1].outcome, "refused");
+  EXPECT_EQ(journal[1].message, "stopped half way");
+  EXPECT_EQ(journal[1].args, std::vector<std::string>{"vp-x"});
 }
 
 TEST_F(Operations, NamesThatCannotBeArmedAreAProgrammingError) {
@@ -93,16 +96,25 @@ TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) 
   // Cut before the two-byte character that would have crossed the limit.
   EXPECT_EQ(journal[3]["args"][0], std::string(199, 'n') + "...");
 
-  // Only the latest entries stay.
-  HyraSim::WithDatabase(true, true, [](sqlite3* db) {
-    for (int i = 0; i < HyraSim::kJournalLimit + 5; ++i) {
+  // Only the latest entries are read back, and the older ones are dropped
+  // in steps.
+  constexpr int64_t kCalls = HyraSim::kJournalLimit + HyraSim::kJournalTrimStep + 5;
+  int64_t stored = 0;
+  HyraSim::WithDatabase(true, true, [&](sqlite3* db) {
+    for (int i = 0; i < kCalls; ++i) {
       HyraSim::RecordCall(db, "TarnVpExists", {std::to_string(i)}, HyraSim::kPassed, "");
     }
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM journal", -1, &count, nullptr);
+    if (sqlite3_step(count) == SQLITE_ROW) stored = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
   });
+  EXPECT_GE(stored, HyraSim::kJournalLimit);
+  EXPECT_LE(stored, HyraSim::kJournalLimit + HyraSim::kJournalTrimStep);
   const auto bounded = HyraSim::ReadJournal();
   ASSERT_EQ(bounded.size(), size_t(HyraSim::kJournalLimit));
-  EXPECT_EQ(bounded.front().args[0], "5");
-  EXPECT_EQ(bounded.back().seq, 5 + HyraSim::kJournalLimit + 5);
+  EXPECT_EQ(bounded.front().args[0], std::to_string(kCalls - HyraSim::kJournalLimit));
+  EXPECT_EQ(bounded.back().seq, 5 + kCalls);
   EXPECT_EQ(Hyrasim({"journal", "--clear"}).status, 0);
   EXPECT_EQ(Hyrasim({"journal", "--json"}).out, "[]\n");
 }

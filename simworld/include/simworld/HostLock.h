@@ -6,6 +6,7 @@
 // unset), and then fails with WorldBusy.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "simworld/World.h"
@@ -45,6 +46,12 @@ void EndHostSession() noexcept;
 void TakeHostLock(bool forWrite = true);
 // Takes the lock only if that needs no wait; answers whether it is held.
 bool TryHostLock() noexcept;
+
+// While the process holds the lock, a number that stays the same until the
+// lock is given back and differs for every later hold; 0 while it is not
+// held. What was read of the world under one term stays true through it,
+// but for what the process changes itself.
+uint64_t HostLockTerm() noexcept;
 
 // One session for the scope of an object.
 class HostSession {

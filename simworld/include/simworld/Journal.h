@@ -1,6 +1,9 @@
 // The journal of host calls: one row per library operation served, written in
 // the operation's own transaction, so that it holds the calls of every process
-// in the order they took effect. Only the latest kJournalLimit entries stay.
+// in the order they took effect. Only the latest kJournalLimit entries are
+// read back; older ones are dropped kJournalTrimStep or more at a time, so
+// that a call does not rewrite the journal's oldest page as well as its
+// newest.
 #pragma once
 
 #include <sqlite3.h>
@@ -12,6 +15,7 @@
 namespace HyraSim {
 
 constexpr int64_t kJournalLimit = 10000;
+constexpr int64_t kJournalTrimStep = 64;
 // Arguments and messages are cut to about this many bytes.
 constexpr size_t kJournalTextLimit = 200;
 
