@@ -61,22 +61,23 @@ const char* GetLength(const char* at, std::size_t& length) {
 class TextPool {
  public:
   static std::shared_ptr<const char> Share(std::unique_ptr<char[]> texts, std::size_t bytes) {
+    const std::string_view key(texts.get(), bytes);
+    // Made before the lock is taken: its deleter takes it.
+    std::shared_ptr<const char> made(texts.release(), [bytes](const char* gone) {
+      Instance().Forget(std::string_view(gone, bytes));
+      delete[] gone;
+    });
     TextPool& pool = Instance();
     std::lock_guard<std::mutex> lock(pool.mutex_);
-    const auto found = pool.buffers_.find(std::string_view(texts.get(), bytes));
+    const auto found = pool.buffers_.find(key);
     if (found != pool.buffers_.end()) {
       if (std::shared_ptr<const char> shared = found->second.lock()) return shared;
       // Its last list is going: its deleter waits for the lock, then finds
       // the entry no longer its own.
       pool.buffers_.erase(found);
     }
-    const char* buffer = texts.get();
-    std::shared_ptr<const char> shared(texts.release(), [bytes](const char* gone) {
-      Instance().Forget(std::string_view(gone, bytes));
-      delete[] gone;
-    });
-    pool.buffers_.emplace(std::string_view(buffer, bytes), shared);
-    return shared;
+    pool.buffers_.emplace(key, made);
+    return made;
   }
 
  private:
