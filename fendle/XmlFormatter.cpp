@@ -64,9 +64,8 @@ class XmlWriter {
         return;
       }
       out_ << "<list>\n";
-      MetaObj::ForEachElement(*list, [&](const boost::shared_ptr<MetaObject>& element) {
-        Value(element, level + 1);
-      });
+      MetaObj::ForEachElement(
+          *list, [&](const boost::shared_ptr<MetaObject>& element) { Value(element, level + 1); });
       Indent(level);
       out_ << "</list>\n";
     } else {

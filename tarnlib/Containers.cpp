@@ -157,8 +157,8 @@ StorageArrayRecord* FillArray(Block& block, const HyraSim::StorageArray& array) 
 // record that each of their records points at.
 StorageContainerResult* Build(const std::vector<ExportedContainer>& exported) {
   std::unordered_map<const HyraSim::StorageArray*, StorageArrayRecord*> arrays;
-  size_t size = PiecesOf<StorageContainerResult>() +
-                PiecesOf<StorageContainerRecord*>(exported.size());
+  size_t size =
+      PiecesOf<StorageContainerResult>() + PiecesOf<StorageContainerRecord*>(exported.size());
   for (const ExportedContainer& entry : exported) {
     size += ContainerSize(entry);
     for (const HyraSim::StorageArray* array : entry.arrays) {
@@ -212,9 +212,7 @@ TarnLib_ErrorEx ErrorRecord(TarnLib_Status status) {
 }  // namespace
 
 // The result is one block (see Build).
-extern "C" void TarnLib_FreeStorageContainerResult(StorageContainerResult* result) {
-  free(result);
-}
+extern "C" void TarnLib_FreeStorageContainerResult(StorageContainerResult* result) { free(result); }
 
 extern "C" TarnLib_ErrorEx TarnLib_GetStorageContainer(int32_t scope, const char* filter,
                                                        StorageContainerResult** result) {

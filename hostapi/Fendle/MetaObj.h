@@ -152,8 +152,8 @@ class MetaList : public MetaObject {
 
  private:
   friend class MetaStruct;
-  friend void ForEachElement(const MetaList& list,
-                             const std::function<void(const boost::shared_ptr<MetaObject>&)>& visit);
+  friend void ForEachElement(
+      const MetaList& list, const std::function<void(const boost::shared_ptr<MetaObject>&)>& visit);
 
   MetaList(MetaType elementType, const boost::shared_ptr<MetaObject>& prototype);
   // Makes the objects of the texts, once GetElements or Append needs them.
