@@ -57,13 +57,14 @@ void CsvFormatter::Render(const boost::shared_ptr<MetaObject>& result, const For
   if (const MetaStruct* record = AsStruct(result)) {
     rows.push_back(record);
   } else if (list != nullptr) {
-    for (const auto& element : list->GetElements()) {
+    MetaObj::ForEachElement(*list, [&](const boost::shared_ptr<MetaObject>& element) {
+      // Passing elements are only ever texts: a record kept here is the list's own.
       const MetaStruct* row = AsStruct(element);
       records = records && row != nullptr;
       rows.push_back(row);
-    }
+    });
     // An empty list is records only when it says so by its prototype.
-    if (list->GetElements().empty()) {
+    if (list->Size() == 0) {
       records = AsStruct(list->GetPrototype()) != nullptr ||
                 hints.RecordColumns(list, nullptr).size() > 0;
     }
@@ -78,10 +79,10 @@ void CsvFormatter::Render(const boost::shared_ptr<MetaObject>& result, const For
       out << kRecordEnd;
       return;
     }
-    for (const auto& element : list->GetElements()) {
+    MetaObj::ForEachElement(*list, [&](const boost::shared_ptr<MetaObject>& element) {
       WriteCell(element, hints, out);
       out << kRecordEnd;
-    }
+    });
     return;
   }
 

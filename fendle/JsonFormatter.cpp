@@ -72,13 +72,14 @@ class JsonWriter {
       }
       Close('}', names.empty(), level);
     } else if (const MetaList* list = AsList(value)) {
-      const auto& elements = list->GetElements();
-      Open('[', elements.empty());
-      for (std::size_t i = 0; i < elements.size(); ++i) {
-        Separate(i, level + 1);
-        Value(elements[i], level + 1);
-      }
-      Close(']', elements.empty(), level);
+      const bool empty = list->Size() == 0;
+      Open('[', empty);
+      std::size_t i = 0;
+      MetaObj::ForEachElement(*list, [&](const boost::shared_ptr<MetaObject>& element) {
+        Separate(i++, level + 1);
+        Value(element, level + 1);
+      });
+      Close(']', empty, level);
     } else if (auto* flag = dynamic_cast<const MetaObj::MetaBool*>(value.get())) {
       out_ << (flag->GetValue() ? "true" : "false");
     } else if (auto* number = dynamic_cast<const MetaObj::MetaInt*>(value.get())) {

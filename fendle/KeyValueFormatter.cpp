@@ -57,9 +57,9 @@ class KeyValueWriter {
       }
     } else if (const MetaList* list = AsList(value)) {
       std::size_t index = 0;
-      for (const auto& element : list->GetElements()) {
+      MetaObj::ForEachElement(*list, [&](const boost::shared_ptr<MetaObject>& element) {
         Value(element, Join(path, std::to_string(index++)));
-      }
+      });
     } else {
       out_ << (path.empty() ? std::string("value") : path) << '='
            << Escape(ScalarText(value), false) << '\n';

@@ -1,8 +1,11 @@
 #include "Fendle/MetaObj.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 namespace Fendle {
 namespace MetaObj {
@@ -22,6 +25,77 @@ void Grow(Vector& vector) {
 boost::shared_ptr<MetaObject> CloneOrEmpty(const boost::shared_ptr<MetaObject>& value) {
   return value ? value->Clone() : boost::shared_ptr<MetaObject>();
 }
+
+// A list's text is preceded by its length, seven bits to a byte, low bits
+// first, the high bit set on every byte but the last.
+std::size_t LengthBytes(std::size_t length) {
+  std::size_t bytes = 1;
+  while (length >= 0x80) {
+    length >>= 7;
+    ++bytes;
+  }
+  return bytes;
+}
+
+char* PutLength(char* at, std::size_t length) {
+  while (length >= 0x80) {
+    *at++ = static_cast<char>((length & 0x7F) | 0x80);
+    length >>= 7;
+  }
+  *at++ = static_cast<char>(length);
+  return at;
+}
+
+const char* GetLength(const char* at, std::size_t& length) {
+  length = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(*at++);
+    length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return at;
+  }
+}
+
+// The text buffers of the lists that live, by their bytes: a list made from
+// the same texts as a living one shares its buffer. A buffer leaves the pool
+// when its last list goes.
+class TextPool {
+ public:
+  static std::shared_ptr<const char> Share(std::unique_ptr<char[]> texts, std::size_t bytes) {
+    const std::string_view key(texts.get(), bytes);
+    // Made before the lock is taken: its deleter takes it.
+    std::shared_ptr<const char> made(texts.release(), [bytes](const char* gone) {
+      Instance().Forget(std::string_view(gone, bytes));
+      delete[] gone;
+    });
+    TextPool& pool = Instance();
+    std::lock_guard<std::mutex> lock(pool.mutex_);
+    const auto found = pool.buffers_.find(key);
+    if (found != pool.buffers_.end()) {
+      if (std::shared_ptr<const char> shared = found->second.lock()) return shared;
+      // Its last list is going: its deleter waits for the lock, then finds
+      // the entry no longer its own.
+      pool.buffers_.erase(found);
+    }
+    pool.buffers_.emplace(key, made);
+    return made;
+  }
+
+ private:
+  // Never destroyed: lists held in static storage may outlive any static pool.
+  static TextPool& Instance() {
+    static TextPool* pool = new TextPool;
+    return *pool;
+  }
+
+  void Forget(std::string_view buffer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = buffers_.find(buffer);
+    if (found != buffers_.end() && found->first.data() == buffer.data()) buffers_.erase(found);
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::string_view, std::weak_ptr<const char> > buffers_;
+};
 
 }  // namespace
 
@@ -138,34 +212,23 @@ struct MetaStruct::Layout {
   }
 };
 
-namespace {
-
-boost::shared_ptr<MetaObject> ScalarObject(MetaType type, bool flag, bool hasValue, int64_t number,
-                                           const std::string& text) {
-  switch (type) {
-    case MetaType::Bool:
-      return hasValue ? MetaBool::New(flag) : MetaBool::New();
-    case MetaType::Int:
-      return MetaInt::New(number);
-    default:
-      return MetaString::New(text);
-  }
-}
-
-}  // namespace
-
-MetaStruct::MetaStruct(const std::string& structureName) : layout_(Layout::Root(structureName)) {}
+MetaStruct::MetaStruct(const Layout* layout) : layout_(layout) {}
 
 boost::shared_ptr<MetaStruct> MetaStruct::New(const std::string& structureName) {
-  return boost::shared_ptr<MetaStruct>(new MetaStruct(structureName));
+  return boost::shared_ptr<MetaStruct>(new MetaStruct(Layout::Root(structureName)));
 }
 
 MetaType MetaStruct::GetType() const { return MetaType::Struct; }
 
 boost::shared_ptr<MetaObject> MetaStruct::Clone() const {
-  boost::shared_ptr<MetaStruct> copy(new MetaStruct(*this));
-  copy->fields_.clear();
+  boost::shared_ptr<MetaStruct> copy(new MetaStruct(layout_));
+  copy->slots_ = slots_;
   for (Slot& slot : copy->slots_) slot.object = CloneOrEmpty(slot.object);
+  const std::size_t bytes = TextBytes();
+  if (bytes > 0) {
+    copy->texts_.reset(new char[bytes]);
+    std::memcpy(copy->texts_.get(), texts_.get(), bytes);
+  }
   return copy;
 }
 
@@ -221,13 +284,25 @@ void MetaStruct::SetField(const std::string& field, const std::string& value) {
   Slot slot;
   slot.scalar = true;
   slot.type = MetaType::String;
-  slot.text = value;
-  Put(field, std::move(slot));
+  slot.number = static_cast<int64_t>(value.size());
+  Put(field, std::move(slot), value);
 }
 
 void MetaStruct::SetField(const std::string& field, const std::vector<std::string>& value) {
   boost::shared_ptr<MetaList> list = MetaList::New(MetaType::String);
-  for (const std::string& element : value) list->Append(MetaString::New(element));
+  std::size_t bytes = 0;
+  for (const std::string& element : value) bytes += LengthBytes(element.size()) + element.size();
+  if (bytes > 0) {
+    std::unique_ptr<char[]> texts(new char[bytes]);
+    char* at = texts.get();
+    for (const std::string& element : value) {
+      at = PutLength(at, element.size());
+      std::memcpy(at, element.data(), element.size());
+      at += element.size();
+    }
+    list->texts_ = TextPool::Share(std::move(texts), bytes);
+  }
+  list->textCount_ = value.size();
   SetField(field, list);
 }
 
@@ -247,18 +322,52 @@ boost::shared_ptr<MetaObject> MetaStruct::GetField(const std::string& field) con
   if (at == slots_.size()) return boost::shared_ptr<MetaObject>();
   const Slot& slot = slots_[at];
   if (!slot.scalar) return slot.object;
-  return ScalarObject(slot.type, slot.number != 0, slot.hasValue, slot.number, slot.text);
+  switch (slot.type) {
+    case MetaType::Bool:
+      return slot.hasValue ? MetaBool::New(slot.number != 0) : MetaBool::New();
+    case MetaType::Int:
+      return MetaInt::New(slot.number);
+    default:
+      return MetaString::New(
+          std::string(texts_.get() + TextAt(at), static_cast<std::size_t>(slot.number)));
+  }
 }
 
-void MetaStruct::Put(const std::string& field, Slot value) {
-  const std::size_t at = layout_->Find(field);
-  if (at < slots_.size()) {
-    slots_[at] = std::move(value);
-  } else {
+std::size_t MetaStruct::TextLength(const Slot& slot) {
+  return slot.scalar && slot.type == MetaType::String ? static_cast<std::size_t>(slot.number) : 0;
+}
+
+std::size_t MetaStruct::TextAt(std::size_t at) const {
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < at; ++i) offset += TextLength(slots_[i]);
+  return offset;
+}
+
+std::size_t MetaStruct::TextBytes() const { return TextAt(slots_.size()); }
+
+void MetaStruct::Put(const std::string& field, Slot value, const std::string& text) {
+  std::size_t at = layout_->Find(field);
+  if (at == slots_.size()) {
     layout_ = layout_->With(field);
     Grow(slots_);
-    slots_.push_back(std::move(value));
+    slots_.emplace_back();
   }
+  // The texts move to a buffer of just their new size: a record is built once
+  // and then only read.
+  const std::size_t start = TextAt(at);
+  const std::size_t before = TextLength(slots_[at]);
+  const std::size_t after = TextLength(value);
+  if (before != 0 || after != 0) {
+    const std::size_t bytes = TextBytes();
+    const std::size_t tail = bytes - start - before;
+    std::unique_ptr<char[]> texts(bytes - before + after > 0 ? new char[bytes - before + after]
+                                                             : nullptr);
+    if (start > 0) std::memcpy(texts.get(), texts_.get(), start);
+    if (after > 0) std::memcpy(texts.get() + start, text.data(), after);
+    if (tail > 0) std::memcpy(texts.get() + start + after, texts_.get() + start + before, tail);
+    texts_ = std::move(texts);
+  }
+  slots_[at] = std::move(value);
   fields_.clear();
 }
 
@@ -284,6 +393,9 @@ MetaType MetaList::GetType() const { return MetaType::List; }
 
 boost::shared_ptr<MetaObject> MetaList::Clone() const {
   boost::shared_ptr<MetaList> copy(new MetaList(elementType_, CloneOrEmpty(prototype_)));
+  // The texts are never changed in place: the copy may share them.
+  copy->texts_ = texts_;
+  copy->textCount_ = textCount_;
   copy->elements_.reserve(elements_.size());
   for (const auto& element : elements_) copy->elements_.push_back(CloneOrEmpty(element));
   return copy;
@@ -294,15 +406,50 @@ MetaType MetaList::GetElementType() const { return elementType_; }
 boost::shared_ptr<MetaObject> MetaList::GetPrototype() const { return prototype_; }
 
 void MetaList::Append(const boost::shared_ptr<MetaObject>& element) {
+  MakeElements();
   Grow(elements_);
   elements_.push_back(element);
 }
 
 const std::vector<boost::shared_ptr<MetaObject> >& MetaList::GetElements() const {
+  MakeElements();
   return elements_;
 }
 
-std::size_t MetaList::Size() const { return elements_.size(); }
+std::size_t MetaList::Size() const { return textCount_ + elements_.size(); }
+
+void MetaList::MakeElements() const {
+  if (textCount_ == 0) return;
+  std::vector<boost::shared_ptr<MetaObject> > elements;
+  elements.reserve(textCount_);
+  const char* at = texts_.get();
+  for (std::size_t i = 0; i < textCount_; ++i) {
+    std::size_t length = 0;
+    at = GetLength(at, length);
+    elements.push_back(MetaString::New(std::string(at, length)));
+    at += length;
+  }
+  elements_ = std::move(elements);
+  texts_.reset();
+  textCount_ = 0;
+}
+
+void ForEachElement(const MetaList& list,
+                    const std::function<void(const boost::shared_ptr<MetaObject>&)>& visit) {
+  if (list.textCount_ == 0) {
+    for (const auto& element : list.elements_) visit(element);
+    return;
+  }
+  // The texts are handed over as passing objects: rendering a list of many
+  // texts keeps no object of them.
+  const char* at = list.texts_.get();
+  for (std::size_t i = 0; i < list.textCount_; ++i) {
+    std::size_t length = 0;
+    at = GetLength(at, length);
+    visit(MetaString::New(std::string(at, length)));
+    at += length;
+  }
+}
 
 }  // namespace MetaObj
 }  // namespace Fendle

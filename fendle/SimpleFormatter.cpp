@@ -24,7 +24,7 @@ class SimpleWriter {
   }
 
   void Elements(const MetaList& list, int indent) {
-    for (const auto& element : list.GetElements()) {
+    MetaObj::ForEachElement(list, [&](const boost::shared_ptr<MetaObject>& element) {
       if (const MetaStruct* record = AsStruct(element)) {
         Record(*record, indent);
       } else if (const MetaList* inner = AsList(element)) {
@@ -32,7 +32,7 @@ class SimpleWriter {
       } else {
         Line(indent, ScalarText(element));
       }
-    }
+    });
   }
 
  private:

@@ -43,10 +43,10 @@ std::string Compact(const boost::shared_ptr<MetaObject>& value, const FormatHint
   if (const MetaList* list = AsList(value)) {
     std::string text;
     bool first = true;
-    for (const auto& element : list->GetElements()) {
+    MetaObj::ForEachElement(*list, [&](const boost::shared_ptr<MetaObject>& element) {
       text += (first ? "" : ", ") + Compact(element, hints);
       first = false;
-    }
+    });
     return text;
   }
   return OneLine(ScalarText(value));

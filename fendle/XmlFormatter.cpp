@@ -59,12 +59,13 @@ class XmlWriter {
       out_ << "</struct>\n";
     } else if (const MetaList* list = AsList(value)) {
       Indent(level);
-      if (list->GetElements().empty()) {
+      if (list->Size() == 0) {
         out_ << "<list/>\n";
         return;
       }
       out_ << "<list>\n";
-      for (const auto& element : list->GetElements()) Value(element, level + 1);
+      MetaObj::ForEachElement(
+          *list, [&](const boost::shared_ptr<MetaObject>& element) { Value(element, level + 1); });
       Indent(level);
       out_ << "</list>\n";
     } else {

@@ -1,6 +1,8 @@
 // The exported containers, their config-tarns and container ids.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,88 +31,163 @@ struct ExportedContainer {
   std::vector<const HyraSim::StorageArray*> arrays;
 };
 
-void FillEndpoint(ProtocolEndpointRecord*& slot, const HyraSim::ProtocolEndpoint& pe) {
-  slot = Allocate<ProtocolEndpointRecord>();
-  slot->localUID = CopyText(pe.localUid);
-  slot->isAccessible = pe.accessible ? 1 : 0;
-  slot->isConfigured = pe.configured ? 1 : 0;
-  slot->address = Allocate<ProtocolEndpointAddress>();
-  ProtocolEndpointAddress& address = *slot->address;
+// The whole result lies in one zeroed block, which its free function releases
+// at once: a load of many containers would otherwise make a dozen small
+// allocations per container, each with the allocator's own overhead. Pieces
+// start at multiples of kPiece, which suits every record's alignment; the size
+// is reckoned before the block is filled, piece by piece as it is filled.
+constexpr size_t kPiece = 8;
+
+size_t PieceSize(size_t bytes) { return (bytes + kPiece - 1) / kPiece * kPiece; }
+
+template <typename T>
+size_t PiecesOf(size_t count = 1) {
+  static_assert(alignof(T) <= kPiece, "a piece would misalign the record");
+  return PieceSize(sizeof(T) * count);
+}
+
+size_t TextSize(const std::string& text) { return PieceSize(text.size() + 1); }
+
+class Block {
+ public:
+  Block(char* base, size_t size) : base_(base), size_(size) {}
+
+  // count zeroed objects of type T, or null for a count of 0.
+  template <typename T>
+  T* Take(size_t count = 1) {
+    if (count == 0) return nullptr;
+    return static_cast<T*>(Reserve(PiecesOf<T>(count)));
+  }
+
+  char* Text(const std::string& text) {
+    char* copy = static_cast<char*>(Reserve(TextSize(text)));
+    std::memcpy(copy, text.c_str(), text.size());
+    return copy;
+  }
+
+ private:
+  void* Reserve(size_t bytes) {
+    // The reckoning and the filling disagree only through a fault of ours.
+    if (bytes > size_ - used_) throw TarnSim::Refusal{TarnSim::kInternalError};
+    void* at = base_ + used_;
+    used_ += bytes;
+    return at;
+  }
+
+  char* base_;
+  size_t size_;
+  size_t used_ = 0;
+};
+
+size_t EndpointSize(const HyraSim::ProtocolEndpoint& pe) {
+  size_t size = PiecesOf<ProtocolEndpointRecord>() + TextSize(pe.localUid) +
+                PiecesOf<ProtocolEndpointAddress>();
+  switch (pe.type) {
+    case HyraSim::EndpointType::kScsi:
+      return size + TextSize(pe.lunId);
+    case HyraSim::EndpointType::kNfs:
+      return size + TextSize(pe.ipAddress) + TextSize(pe.serverMount);
+    case HyraSim::EndpointType::kNfs4x:
+      size += TextSize(pe.serverMount) + PiecesOf<char*>(pe.addresses.size());
+      for (const std::string& address : pe.addresses) size += TextSize(address);
+      return size;
+  }
+  return size;
+}
+
+size_t ArraySize(const HyraSim::StorageArray& array) {
+  size_t size = PiecesOf<StorageArrayRecord>() + TextSize(array.id) + TextSize(array.name) +
+                TextSize(array.vendorId) + TextSize(array.modelId) +
+                PiecesOf<ProtocolEndpointRecord*>(array.endpoints.size());
+  for (const auto& pe : array.endpoints) size += EndpointSize(pe);
+  return size;
+}
+
+size_t ContainerSize(const ExportedContainer& exported) {
+  return PiecesOf<StorageContainerRecord>() + TextSize(exported.container.name) +
+         TextSize(exported.container.vpUrl) + TextSize(exported.container.id) +
+         PiecesOf<StorageArrayRecord*>(exported.arrays.size());
+}
+
+ProtocolEndpointRecord* FillEndpoint(Block& block, const HyraSim::ProtocolEndpoint& pe) {
+  auto* record = block.Take<ProtocolEndpointRecord>();
+  record->localUID = block.Text(pe.localUid);
+  record->isAccessible = pe.accessible ? 1 : 0;
+  record->isConfigured = pe.configured ? 1 : 0;
+  record->address = block.Take<ProtocolEndpointAddress>();
+  ProtocolEndpointAddress& address = *record->address;
   switch (pe.type) {
     case HyraSim::EndpointType::kScsi:
       address.type = PROTOCOL_ENDPOINT_SCSI;
-      address.firstText = CopyText(pe.lunId);
+      address.firstText = block.Text(pe.lunId);
       break;
     case HyraSim::EndpointType::kNfs:
       address.type = PROTOCOL_ENDPOINT_NFS;
-      address.firstText = CopyText(pe.ipAddress);
-      address.secondText = CopyText(pe.serverMount);
+      address.firstText = block.Text(pe.ipAddress);
+      address.secondText = block.Text(pe.serverMount);
       break;
     case HyraSim::EndpointType::kNfs4x:
       address.type = PROTOCOL_ENDPOINT_NFS4X;
-      address.firstText = CopyText(pe.serverMount);
-      slot->nfs4xAddresses = Allocate<char*>(pe.addresses.size());
-      slot->nfs4xAddressCount = Count32(pe.addresses.size());
+      address.firstText = block.Text(pe.serverMount);
+      record->nfs4xAddresses = block.Take<char*>(pe.addresses.size());
+      record->nfs4xAddressCount = Count32(pe.addresses.size());
       for (size_t i = 0; i < pe.addresses.size(); ++i) {
-        slot->nfs4xAddresses[i] = CopyText(pe.addresses[i]);
+        record->nfs4xAddresses[i] = block.Text(pe.addresses[i]);
       }
       break;
   }
+  return record;
 }
 
-void FillArray(StorageArrayRecord*& slot, const HyraSim::StorageArray& array) {
-  slot = Allocate<StorageArrayRecord>();
-  slot->arrayId = CopyText(array.id);
-  slot->arrayName = CopyText(array.name);
-  slot->vendorId = CopyText(array.vendorId);
-  slot->modelId = CopyText(array.modelId);
-  slot->protocolEndpoints = Allocate<ProtocolEndpointRecord*>(array.endpoints.size());
-  slot->peCount = Count32(array.endpoints.size());
+StorageArrayRecord* FillArray(Block& block, const HyraSim::StorageArray& array) {
+  auto* record = block.Take<StorageArrayRecord>();
+  record->arrayId = block.Text(array.id);
+  record->arrayName = block.Text(array.name);
+  record->vendorId = block.Text(array.vendorId);
+  record->modelId = block.Text(array.modelId);
+  record->protocolEndpoints = block.Take<ProtocolEndpointRecord*>(array.endpoints.size());
+  record->peCount = Count32(array.endpoints.size());
   for (size_t i = 0; i < array.endpoints.size(); ++i) {
-    FillEndpoint(slot->protocolEndpoints[i], array.endpoints[i]);
+    record->protocolEndpoints[i] = FillEndpoint(block, array.endpoints[i]);
   }
+  return record;
 }
 
-// Fills the record in place, so that a failure part way leaves a record that
-// its free function releases whole.
-void FillContainer(StorageContainerRecord*& slot, const ExportedContainer& exported) {
-  slot = Allocate<StorageContainerRecord>();
-  slot->containerName = CopyText(exported.container.name);
-  slot->vpUrl = CopyText(exported.container.vpUrl);
-  slot->containerId = CopyText(exported.container.id);
-  slot->maxTarnSizeMB = exported.container.maxTarnSizeMB;
-  slot->arrays = Allocate<StorageArrayRecord*>(exported.arrays.size());
-  slot->arrayCount = Count32(exported.arrays.size());
-  for (size_t i = 0; i < exported.arrays.size(); ++i)
-    FillArray(slot->arrays[i], *exported.arrays[i]);
-}
-
-void FreeEndpoint(ProtocolEndpointRecord* pe) {
-  if (pe == nullptr) return;
-  free(pe->localUID);
-  for (int32_t i = 0; pe->nfs4xAddresses != nullptr && i < pe->nfs4xAddressCount; ++i) {
-    free(pe->nfs4xAddresses[i]);
+// The records of the containers; an array backing several of them is one
+// record that each of their records points at.
+StorageContainerResult* Build(const std::vector<ExportedContainer>& exported) {
+  std::unordered_map<const HyraSim::StorageArray*, StorageArrayRecord*> arrays;
+  size_t size =
+      PiecesOf<StorageContainerResult>() + PiecesOf<StorageContainerRecord*>(exported.size());
+  for (const ExportedContainer& entry : exported) {
+    size += ContainerSize(entry);
+    for (const HyraSim::StorageArray* array : entry.arrays) {
+      if (arrays.emplace(array, nullptr).second) size += ArraySize(*array);
+    }
   }
-  free(pe->nfs4xAddresses);
-  if (pe->address != nullptr) {
-    free(pe->address->firstText);
-    free(pe->address->secondText);
-    free(pe->address);
+  std::unique_ptr<char, void (*)(void*)> owned(Allocate<char>(size), &std::free);
+  Block block(owned.get(), size);
+  StorageContainerResult* result = block.Take<StorageContainerResult>();
+  result->containers = block.Take<StorageContainerRecord*>(exported.size());
+  result->containerCount = static_cast<uint32_t>(Count32(exported.size()));
+  for (size_t i = 0; i < exported.size(); ++i) {
+    const HyraSim::Container& container = exported[i].container;
+    auto* record = block.Take<StorageContainerRecord>();
+    result->containers[i] = record;
+    record->containerName = block.Text(container.name);
+    record->vpUrl = block.Text(container.vpUrl);
+    record->containerId = block.Text(container.id);
+    record->maxTarnSizeMB = container.maxTarnSizeMB;
+    record->arrays = block.Take<StorageArrayRecord*>(exported[i].arrays.size());
+    record->arrayCount = Count32(exported[i].arrays.size());
+    for (size_t j = 0; j < exported[i].arrays.size(); ++j) {
+      StorageArrayRecord*& array = arrays[exported[i].arrays[j]];
+      if (array == nullptr) array = FillArray(block, *exported[i].arrays[j]);
+      record->arrays[j] = array;
+    }
   }
-  free(pe);
-}
-
-void FreeArray(StorageArrayRecord* array) {
-  if (array == nullptr) return;
-  free(array->arrayId);
-  free(array->arrayName);
-  free(array->vendorId);
-  free(array->modelId);
-  for (int32_t i = 0; array->protocolEndpoints != nullptr && i < array->peCount; ++i) {
-    FreeEndpoint(array->protocolEndpoints[i]);
-  }
-  free(array->protocolEndpoints);
-  free(array);
+  owned.release();
+  return result;
 }
 
 // A text longer than the record holds is cut before a whole character, never
@@ -134,23 +211,8 @@ TarnLib_ErrorEx ErrorRecord(TarnLib_Status status) {
 
 }  // namespace
 
-extern "C" void TarnLib_FreeStorageContainerResult(StorageContainerResult* result) {
-  if (result == nullptr) return;
-  for (uint32_t i = 0; result->containers != nullptr && i < result->containerCount; ++i) {
-    StorageContainerRecord* container = result->containers[i];
-    if (container == nullptr) continue;
-    free(container->containerName);
-    free(container->vpUrl);
-    free(container->containerId);
-    for (int32_t j = 0; container->arrays != nullptr && j < container->arrayCount; ++j) {
-      FreeArray(container->arrays[j]);
-    }
-    free(container->arrays);
-    free(container);
-  }
-  free(result->containers);
-  free(result);
-}
+// The result is one block (see Build).
+extern "C" void TarnLib_FreeStorageContainerResult(StorageContainerResult* result) { free(result); }
 
 extern "C" TarnLib_ErrorEx TarnLib_GetStorageContainer(int32_t scope, const char* filter,
                                                        StorageContainerResult** result) {
@@ -179,12 +241,7 @@ extern "C" TarnLib_ErrorEx TarnLib_GetStorageContainer(int32_t scope, const char
     return ErrorRecord(TARNLIB_OK);
   }
   try {
-    TarnSim::Owned<StorageContainerResult> built(Allocate<StorageContainerResult>(),
-                                                 &TarnLib_FreeStorageContainerResult);
-    built->containers = Allocate<StorageContainerRecord*>(exported.size());
-    built->containerCount = static_cast<uint32_t>(Count32(exported.size()));
-    for (size_t i = 0; i < exported.size(); ++i) FillContainer(built->containers[i], exported[i]);
-    *result = built.release();
+    *result = Build(exported);
     return ErrorRecord(TARNLIB_OK);
   } catch (...) {
     return ErrorRecord(TarnSim::StatusOfCurrentException());

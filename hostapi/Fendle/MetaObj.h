@@ -7,7 +7,10 @@
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,23 +106,29 @@ class MetaStruct : public MetaObject {
 
  private:
   // A result may hold many thousands of records built alike: they share one
-  // layout (their name and field names), and a scalar value lives in its
-  // record's slot instead of an object of its own.
+  // layout (their name and field names), a scalar value lives in its
+  // record's slot instead of an object of its own, and the texts of a
+  // record's String values lie one after another in one buffer, in slot
+  // order.
   struct Layout;
   struct Slot {
     boost::shared_ptr<MetaObject> object;  // a list, or an empty pointer for "no value"
-    std::string text;
-    int64_t number = 0;
+    int64_t number = 0;                    // of an Int or Bool; of a String: its length
     MetaType type = MetaType::List;
     bool hasValue = false;  // of a Bool
     bool scalar = false;    // held here, not in object
   };
   friend const std::vector<std::string>& FieldNames(const MetaStruct& record);
 
-  explicit MetaStruct(const std::string& structureName);
-  void Put(const std::string& field, Slot value);
+  explicit MetaStruct(const Layout* layout);
+  void Put(const std::string& field, Slot value, const std::string& text = std::string());
+  static std::size_t TextLength(const Slot& slot);
+  // Where the text of the String in slot at starts in texts_.
+  std::size_t TextAt(std::size_t at) const;
+  std::size_t TextBytes() const;
   const Layout* layout_;
   std::vector<Slot> slots_;
+  std::unique_ptr<char[]> texts_;
   // GetFields's answer, made when it is first asked for.
   mutable std::vector<std::pair<std::string, boost::shared_ptr<MetaObject> > > fields_;
 };
@@ -142,10 +151,22 @@ class MetaList : public MetaObject {
   std::size_t Size() const;
 
  private:
+  friend class MetaStruct;
+  friend void ForEachElement(
+      const MetaList& list, const std::function<void(const boost::shared_ptr<MetaObject>&)>& visit);
+
   MetaList(MetaType elementType, const boost::shared_ptr<MetaObject>& prototype);
+  // Makes the objects of the texts, once GetElements or Append needs them.
+  void MakeElements() const;
   MetaType elementType_;
   boost::shared_ptr<MetaObject> prototype_;
-  std::vector<boost::shared_ptr<MetaObject> > elements_;
+  // A list of strings set from texts keeps them in one buffer, each after its
+  // length, until an object of one is asked for: a result may hold many
+  // thousands of such lists, most alike, and lists of the same texts share
+  // their buffer.
+  mutable std::shared_ptr<const char> texts_;
+  mutable std::size_t textCount_ = 0;
+  mutable std::vector<boost::shared_ptr<MetaObject> > elements_;
 };
 
 }  // namespace MetaObj

@@ -178,7 +178,8 @@ TEST(KeyValueFormatterTest, OneEscapedLinePerLeafWithIndexesInThePath) {
 }
 
 // Random trees of random bytes, compared with nlohmann's writer, which the
-// JSON formatter replaced: the same document, byte for byte.
+// JSON formatter replaced: the same document, byte for byte, written before
+// the writer asks for the elements' objects and from a copy.
 Value RandomValue(std::mt19937& random, int depth) {
   const auto text = [&] {
     std::string bytes;
@@ -204,6 +205,10 @@ Value RandomValue(std::mt19937& random, int depth) {
         record->SetField(text(), MetaString::New(text()));
         record->SetField("n" + std::to_string(i), MetaInt::New(i));
       }
+      // Texts set at once, some longer than a byte can count.
+      std::vector<std::string> texts(random() % 3);
+      for (auto& element : texts) element = random() % 4 != 0 ? text() : std::string(200, 'x');
+      record->SetField("texts", texts);
       auto inner = MetaList::New(MetaType::List);
       inner->Append(RandomValue(random, depth + 1));
       record->SetField("inner", inner);
@@ -238,9 +243,11 @@ TEST(JsonFormatterTest, StreamedDocumentMatchesTheLibraryWriterOnRandomBytes) {
   std::mt19937 random(7);
   for (int round = 0; round < 2000; ++round) {
     const Value value = RandomValue(random, 0);
+    const std::string rendered = Render("json", value), copied = Render("json", value->Clone());
     const std::string expected =
         Reference(value).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    ASSERT_EQ(Render("json", value), expected) << "round " << round;
+    ASSERT_EQ(rendered, expected) << "round " << round;
+    ASSERT_EQ(copied, expected) << "round " << round;
   }
 }
 

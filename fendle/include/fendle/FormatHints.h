@@ -8,6 +8,7 @@
 #pragma once
 
 #include <boost/shared_ptr.hpp>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,10 @@ namespace MetaObj {
 // The field names of a record, in order, without making an object of any of
 // its values (the framework's own view of a record; MetaObj.cpp).
 const std::vector<std::string>& FieldNames(const MetaStruct& record);
+// Calls visit with each element of list in order, without keeping an object of
+// any element the list does not hold as one (MetaObj.cpp).
+void ForEachElement(const MetaList& list,
+                    const std::function<void(const boost::shared_ptr<MetaObject>&)>& visit);
 }  // namespace MetaObj
 
 namespace Format {
