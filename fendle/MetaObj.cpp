@@ -55,6 +55,17 @@ const char* GetLength(const char* at, std::size_t& length) {
   }
 }
 
+// Calls visit with each of the count texts packed from at, in order.
+template <typename Visit>
+void ForEachText(const char* at, std::size_t count, Visit visit) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t length = 0;
+    at = GetLength(at, length);
+    visit(std::string(at, length));
+    at += length;
+  }
+}
+
 // The text buffers of the lists that live, by their bytes: a list made from
 // the same texts as a living one shares its buffer. A buffer leaves the pool
 // when its last list goes.
@@ -422,13 +433,8 @@ void MetaList::MakeElements() const {
   if (textCount_ == 0) return;
   std::vector<boost::shared_ptr<MetaObject> > elements;
   elements.reserve(textCount_);
-  const char* at = texts_.get();
-  for (std::size_t i = 0; i < textCount_; ++i) {
-    std::size_t length = 0;
-    at = GetLength(at, length);
-    elements.push_back(MetaString::New(std::string(at, length)));
-    at += length;
-  }
+  ForEachText(texts_.get(), textCount_,
+              [&](const std::string& text) { elements.push_back(MetaString::New(text)); });
   elements_ = std::move(elements);
   texts_.reset();
   textCount_ = 0;
@@ -442,13 +448,8 @@ void ForEachElement(const MetaList& list,
   }
   // The texts are handed over as passing objects: rendering a list of many
   // texts keeps no object of them.
-  const char* at = list.texts_.get();
-  for (std::size_t i = 0; i < list.textCount_; ++i) {
-    std::size_t length = 0;
-    at = GetLength(at, length);
-    visit(MetaString::New(std::string(at, length)));
-    at += length;
-  }
+  ForEachText(list.texts_.get(), list.textCount_,
+              [&](const std::string& text) { visit(MetaString::New(text)); });
 }
 
 }  // namespace MetaObj

@@ -38,13 +38,17 @@ void Remember(sqlite3* db, const std::string& operation, const CallArgs& args,
   pending.push_back({operation, args, outcome, message});
 }
 
-// Writes the kept rows inside the caller's write transaction, which trims
-// the journal after them.
-void WritePending(sqlite3* db) {
-  if (pendingDb != db) pending.clear();
-  for (const PendingCall& call : pending) {
+// Writes kept rows inside the caller's write transaction, which trims the
+// journal after them.
+void WriteCalls(sqlite3* db, const std::vector<PendingCall>& calls) {
+  for (const PendingCall& call : calls) {
     AppendCall(db, call.operation, call.args, call.outcome, call.message);
   }
+}
+
+void WritePending(sqlite3* db) {
+  if (pendingDb != db) pending.clear();
+  WriteCalls(db, pending);
 }
 
 // The connection made ready while this process held the host lock, and the
@@ -246,9 +250,7 @@ Injection RunOperation(const std::string& operation, Access access, const CallAr
         // every body, which copies each page it changes.)
         transaction.reset();
         transaction.emplace(db, true);
-        for (const PendingCall& call : written) {
-          AppendCall(db, call.operation, call.args, call.outcome, call.message);
-        }
+        WriteCalls(db, written);
         ConsumeCall(db, operation);
       }
       RecordCall(db, operation, args, kRefused, refusal);
