@@ -13,18 +13,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) { return TestSupport::ReadText(path.string()); }
-
 class EndToEndTest : public TestSupport::TempWorldTest {
  protected:
-  fs::path Dir() const { return directory_; }
-
   // Runs the tool with "status|stdout|stderr" as answer, with the variables
   // of environment set; the caller's plug-in directory setting is not passed on.
   std::string Run(const std::vector<std::string>& args,
                   const std::vector<std::string>& environment = {}) {
     std::vector<std::string> argv = {"env", "-u", "HYRACLI_PLUGIN_DIR",
-                                     "HYRACLI_TEST_TRACE=" + (Dir() / "trace").string()};
+                                     "HYRACLI_TEST_TRACE=" + Path("trace")};
     argv.insert(argv.end(), environment.begin(), environment.end());
     argv.push_back(HYRACLI_BINARY);
     argv.insert(argv.end(), args.begin(), args.end());
@@ -37,14 +33,14 @@ TEST_F(EndToEndTest, PluginsRegisterInNameOrderAndTheirCommandsRun) {
   EXPECT_EQ(Run({"storage", "sample", "hello"}, {"HYRACLI_PLUGIN_DIR=" GOOD_PLUGIN_DIR}),
             "0|Hello\n|");
   // Both commands died with the tree, before their libraries were unloaded.
-  EXPECT_EQ(Read(Dir() / "trace"), "Hello destroyed\nBye destroyed\n");
+  EXPECT_EQ(TestSupport::ReadText(Path("trace")), "Hello destroyed\nBye destroyed\n");
   EXPECT_EQ(Run({"--plugin-dir=" GOOD_PLUGIN_DIR, "storage", "sample"}),
             "0|Usage: hyracli storage sample <namespace|command> ...\n\nSample commands.\n\n"
             "Commands:\n  hello  Say Hello.\n  bye    Say Bye.\n|");
 
   // Only regular files named *.plugin.so count, hidden ones not; a link to
   // one is one.
-  fs::path plugins = Dir() / "plugins";
+  fs::path plugins = Path("plugins");
   fs::create_directories(plugins / "dir.plugin.so");
   fs::create_symlink(FIRST_PLUGIN, plugins / "a.plugin.so");
   for (const char* name : {"notes.txt", "old.plugin.so.bak", ".plugin.so", ".hidden.plugin.so"}) {
@@ -54,21 +50,20 @@ TEST_F(EndToEndTest, PluginsRegisterInNameOrderAndTheirCommandsRun) {
 }
 
 TEST_F(EndToEndTest, PluginFailuresExitWithStatusThreeAndSayWhy) {
-  fs::create_directories(Dir() / "junk");
-  std::ofstream(Dir() / "junk" / "broken.plugin.so") << "not a library";
+  fs::create_directories(Path("junk"));
+  std::ofstream(Path("junk/broken.plugin.so")) << "not a library";
   const std::string prefix = "3||hyracli: ";
   EXPECT_EQ(Run({"--plugin-dir", FAILING_PLUGIN_DIR, "storage"}),
             prefix + "Cannot register plug-in " FAILING_PLUGIN_DIR
                      "/failing.plugin.so: Unable to initialize tarnLib "
                      "(internal/StorageContainerLoad:42)\n");
   // What the failing entry registered was dropped while its code was loaded.
-  EXPECT_EQ(Read(Dir() / "trace"), "Leftover destroyed\n");
+  EXPECT_EQ(TestSupport::ReadText(Path("trace")), "Leftover destroyed\n");
   EXPECT_EQ(Run({"--plugin-dir", NOENTRY_PLUGIN_DIR}),
             prefix + "Cannot load plug-in " NOENTRY_PLUGIN_DIR
                      "/noentry.plugin.so: it has no entry AutoCli_RegisterNamespaces\n");
-  const std::string junk =
-      prefix + "Cannot load plug-in " + (Dir() / "junk/broken.plugin.so").string();
-  EXPECT_EQ(Run({"--plugin-dir", Dir() / "junk"}).substr(0, junk.size()), junk);
+  const std::string junk = prefix + "Cannot load plug-in " + Path("junk/broken.plugin.so");
+  EXPECT_EQ(Run({"--plugin-dir", Path("junk")}).substr(0, junk.size()), junk);
   // A script reads the same under json, as one document.
   const std::string unavailable = Run({"-o", "json", "--plugin-dir", FAILING_PLUGIN_DIR, "x"});
   ASSERT_EQ(unavailable.substr(0, 3), "3||");
@@ -83,7 +78,7 @@ TEST_F(EndToEndTest, PluginFailuresExitWithStatusThreeAndSayWhy) {
 // A plug-in runs with the caller's rights: nobody else may be able to change
 // it or the directory it is loaded from.
 TEST_F(EndToEndTest, PluginsOthersCouldChangeAreRefused) {
-  const fs::path plugins = Dir() / "plugins";
+  const fs::path plugins = Path("plugins");
   fs::create_directories(plugins);
   fs::copy_file(FIRST_PLUGIN, plugins / "a.plugin.so");
   fs::permissions(plugins, fs::perms(0755));
@@ -128,12 +123,12 @@ TEST_F(EndToEndTest, VersionsAndAnEmptyPluginDirectoryAreReported) {
                             {"Plugins",
                              {{{"File", "10-first.plugin.so"}, {"Version", ""}},
                               {{"File", "20-second.plugin.so"}, {"Version", ""}}}}}));
-  fs::create_directories(Dir() / "empty");
-  EXPECT_EQ(Run({"--plugin-dir", Dir() / "empty", "storage", "internal"}),
+  fs::create_directories(Path("empty"));
+  EXPECT_EQ(Run({"--plugin-dir", Path("empty"), "storage", "internal"}),
             "2||hyracli: Unknown namespace or command 'internal' in 'hyracli storage'\n"
             "Run 'hyracli storage --help' for help.\n"
             "hyracli: no plug-in was loaded from " +
-                (Dir() / "empty").string() + " (plug-ins are its *.plugin.so files)\n");
+                Path("empty") + " (plug-ins are its *.plugin.so files)\n");
 }
 
 // Output that cannot be written fails the run, in the document too.
@@ -162,9 +157,9 @@ const char kBatch[] =
     "storage sample bye\n";
 
 TEST_F(EndToEndTest, BatchRunsLineByLineAndStopsAtTheFirstFailureUnlessToldToGoOn) {
-  std::ofstream(Dir() / "batch") << kBatch;
+  std::ofstream(Path("batch")) << kBatch;
   const std::string plugins = "--plugin-dir=" GOOD_PLUGIN_DIR;
-  const std::string batch = (Dir() / "batch").string();
+  const std::string batch = Path("batch");
   // Plain: each command's output as if it ran alone, up to the failing line.
   EXPECT_EQ(Run({plugins, "--batch", batch}),
             "2|Hello\nBye\n\"Hello\"\n|hyracli: Unknown namespace or command 'nope' in "
@@ -213,8 +208,8 @@ TEST_F(EndToEndTest, BatchRunsLineByLineAndStopsAtTheFirstFailureUnlessToldToGoO
   };
   EXPECT_EQ(objects, expected);
 
-  EXPECT_EQ(Run({plugins, "--batch", (Dir() / "missing").string()}),
-            "2||hyracli: cannot read the batch '" + (Dir() / "missing").string() +
+  EXPECT_EQ(Run({plugins, "--batch", Path("missing")}),
+            "2||hyracli: cannot read the batch '" + Path("missing") +
                 "': No such file or directory\nRun 'hyracli --help' for help.\n");
   EXPECT_EQ(Run({"--keep-going", "storage"}),
             "2||hyracli: Option --keep-going needs --batch\nRun 'hyracli --help' for help.\n");

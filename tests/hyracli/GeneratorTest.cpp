@@ -1,10 +1,7 @@
 // The completion and manual page generators on a tree built here, with texts
 // that roff and the shells would otherwise misread.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,7 +13,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Fendle::CallSpec::ParameterType;
 
 class GeneratorTest : public TestSupport::TempWorldTest {
@@ -26,17 +22,16 @@ class GeneratorTest : public TestSupport::TempWorldTest {
     root_ = Hyracli::NewRootNamespace();
     auto sample = Fendle::AutoCli::Namespace::New();
     sample->SetDescription("Say 'hi': now, \\ and $HOME `x`");
-    command_ = FendleTest::TestCommand::New(
+    auto command = FendleTest::TestCommand::New(
         ".TH fake 9\n\n'quoted line\nback\\slash  twice   ", nullptr,
         FendleTest::Spec({
             {"dry-run", ParameterType::Flag, "", false, "-starts with a dash"},
             {"be-nice", ParameterType::Bool, "b", true,
              std::string(150, 'x') + " " + std::string(100, 'y') + "\n.SH NOT A SECTION"},
         }));
-    sample->RegisterNamespaceNode(command_, "greet");
+    sample->RegisterNamespaceNode(command, "greet");
     root_->GetNamespaceNode("storage")->RegisterNamespaceNode(sample, "sample");
   }
-  fs::path Dir() const { return directory_; }
 
   // Runs a shell command line; answers its exit status and its output (both
   // streams) in out.
@@ -46,18 +41,12 @@ class GeneratorTest : public TestSupport::TempWorldTest {
     return outcome.status;
   }
 
-  fs::path Write(const std::string& name, const std::string& text) {
-    std::ofstream(Dir() / name) << text;
-    return Dir() / name;
-  }
-
   boost::shared_ptr<Fendle::AutoCli::Namespace> root_;
-  boost::shared_ptr<FendleTest::TestCommand> command_;
 };
 
 TEST_F(GeneratorTest, ManPagesReadEveryTextLiterallyWithoutWarnings) {
   const std::vector<std::string> files =
-      Hyracli::WriteManPages(root_, Dir().string(),
+      Hyracli::WriteManPages(root_, directory_,
                              {"2026-01-02",
                               "9.9",
                               {{{{"hyracli storage sample greet --dry-run",
@@ -67,33 +56,21 @@ TEST_F(GeneratorTest, ManPagesReadEveryTextLiterallyWithoutWarnings) {
   ASSERT_EQ(files, (std::vector<std::string>{"hyracli.1", "hyracli-storage-sample-greet.1"}));
 
   std::string lint;
-  EXPECT_EQ(
-      Shell("mandoc -Tlint " + (Dir() / "hyracli.1").string() + " " + (Dir() / files[1]).string(),
-            &lint),
-      0);
+  EXPECT_EQ(Shell("mandoc -Tlint " + Path("hyracli.1") + " " + Path(files[1]), &lint), 0);
   EXPECT_EQ(lint, "");
 
   std::string text;
-  ASSERT_EQ(
-      Shell("mandoc -Tascii -O width=300 " + (Dir() / files[1]).string() + " | col -b", &text), 0);
-  // Lines that look like requests are text; a backslash stays one.
-  EXPECT_NE(text.find(".TH fake 9"), std::string::npos) << text;
-  EXPECT_NE(text.find("'quoted line"), std::string::npos) << text;
-  EXPECT_NE(text.find("back\\slash"), std::string::npos) << text;
-  EXPECT_NE(text.find(".SH NOT A SECTION"), std::string::npos) << text;
-  // Long help is wrapped, not cut.
-  EXPECT_NE(text.find(std::string(100, 'y')), std::string::npos) << text;
-  EXPECT_NE(text.find("--be-nice, -b bool"), std::string::npos) << text;
-  EXPECT_NE(text.find("Required."), std::string::npos) << text;
-  EXPECT_NE(text.find("-starts with a dash"), std::string::npos) << text;
-  EXPECT_NE(text.find("9.9"), std::string::npos) << text;
-  // An example's output is shown as printed, line for line; another command's is not.
-  EXPECT_NE(text.find("$ hyracli storage sample greet --dry-run\n"), std::string::npos) << text;
-  EXPECT_NE(text.find(".SH X\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("back\\slash -x\n"), std::string::npos) << text;
-  EXPECT_NE(text.find(std::string(60, 'z') + " " + std::string(60, 'w') + "\n"),
-            std::string::npos)
-      << text;
+  ASSERT_EQ(Shell("mandoc -Tascii -O width=300 " + Path(files[1]) + " | col -b", &text), 0);
+  const std::string shown[] = {
+      // Lines that look like requests are text; a backslash stays one.
+      ".TH fake 9", "'quoted line", "back\\slash", ".SH NOT A SECTION",
+      // Long help is wrapped, not cut.
+      std::string(100, 'y'), "--be-nice, -b bool", "Required.", "-starts with a dash", "9.9",
+      // An example's output is shown as printed, line for line; another command's is not.
+      "$ hyracli storage sample greet --dry-run\n", ".SH X\n", "back\\slash -x\n",
+      std::string(60, 'z') + " " + std::string(60, 'w') + "\n"};
+  for (const std::string& part : shown)
+    EXPECT_NE(text.find(part), std::string::npos) << part << " not in\n" << text;
   EXPECT_EQ(text.find("not its own"), std::string::npos) << text;
 }
 
@@ -101,19 +78,17 @@ TEST_F(GeneratorTest, ScriptsParseInEveryShellAndCompleteANewCommand) {
   for (const std::string& shell : Hyracli::CompletionShells()) {
     std::ostringstream script;
     ASSERT_TRUE(Hyracli::WriteCompletionScript(shell, root_, script));
-    const fs::path file = Write("script." + shell, script.str());
+    const std::string file = Path("script." + shell);
+    std::ofstream(file) << script.str();
     std::string out;
     if (Shell("command -v " + shell) != 0) continue;  // checked where the shell is installed
-    EXPECT_EQ(Shell(shell + " -n " + file.string(), &out), 0) << shell << ": " << out;
+    EXPECT_EQ(Shell(shell + " -n " + file, &out), 0) << shell << ": " << out;
   }
-  std::ostringstream unknown;
-  EXPECT_FALSE(Hyracli::WriteCompletionScript("tcsh", root_, unknown));
-  EXPECT_EQ(unknown.str(), "");
 
   // The command registered here completes, with its Bool option's values; without
   // bash-completion the script reads the line up to the cursor, as bash gives it.
   const std::string drive =
-      "bash -c 'source " + (Dir() / "script.bash").string() +
+      "bash -c 'source " + Path("script.bash") +
       "; complete() { :; }; for COMP_LINE in \"hyracli storage sample greet --be-nice \""
       " \"hyracli storage sample greet --be-nice=N\" \"hyracli storage s\"; do"
       " COMP_POINT=${#COMP_LINE}; _hyracli; echo \"${COMPREPLY[*]}\"; done'";

@@ -91,9 +91,10 @@ std::string RunTool(const boost::shared_ptr<Namespace>& root, const Words& args)
   return std::to_string(status) + "|" + out.str() + "|" + err.str();
 }
 
-TEST_F(HyraCliTest, StatusAndStreamsOfEveryOutcome) {
+TEST_F(HyraCliTest, StatusAndStreamsOfEveryOutcomeWhereverUsersPutTheWords) {
   const std::string usage = "\nRun 'hyracli --help' for help.\n";
   const std::string actUsage = "\nRun 'hyracli storage test act --help' for help.\n";
+  const std::string huge = std::string(4095, 'v') + "\xC3\xA4" + std::string(100 * 1024, 'v');
   const std::pair<Words, std::string> cases[] = {
       // Results, with the default formatter or the one asked for; hints hold for both.
       {{"storage", "test", "act", "-d", "hi"}, "0|hi\n|"},
@@ -139,15 +140,6 @@ TEST_F(HyraCliTest, StatusAndStreamsOfEveryOutcome) {
       {{"--formatter", "csv", "--formatter", "table"},
        "2||hyracli: Option --formatter is given more than once" + usage},
       {{"--verbose", "storage"}, "2||hyracli: Unknown global option '--verbose'" + usage},
-  };
-  for (const auto& c : cases) EXPECT_EQ(RunTool(root_, c.first), c.second);
-  // Once per run of "act" above: help and usage errors never ran it.
-  EXPECT_EQ(act_->runs_, 11);
-}
-
-TEST_F(HyraCliTest, GlobalOptionsHelpWordsAndTheTerminatorWhereverUsersPutThem) {
-  const std::string actUsage = "\nRun 'hyracli storage test act --help' for help.\n";
-  const std::pair<Words, std::string> cases[] = {
       // The formatter after the command's options, by either name, in any case.
       {{"storage", "test", "act", "-d", "x", "--formatter", "json"}, "0|\"x\"\n|"},
       {{"storage", "test", "act", "-d", "x", "-o", "JSON"}, "0|\"x\"\n|"},
@@ -194,10 +186,25 @@ TEST_F(HyraCliTest, GlobalOptionsHelpWordsAndTheTerminatorWhereverUsersPutThem) 
        "2||hyracli: Unknown global option '--formater'\nDid you mean '--formatter'?\n"
        "Run 'hyracli --help' for help.\n"},
       {{"--version"}, std::string("0|hyracli ") + HYRA_VERSION + "\n|"},
+      // Texts for the terminal are escaped, in results and in errors.
+      {{"storage", "test", "act", "-d",
+        "a\x1B]0;owned\x07"
+        "b"},
+       "0|a\\x1B]0;owned\\x07b\n|"},
+      {{"storage", "test", "act", "-d", "err:bad \x1B[2J\r"}, "1||bad \\x1B[2J\\x0D\n"},
+      {{"storage", "\x1B[31m"},
+       "2||hyracli: Unknown namespace or command '\\x1B[31m' in 'hyracli storage'\n"
+       "Run 'hyracli storage --help' for help.\n"},
+      // A 100 KiB value echoed by an error is cut, at a character boundary.
+      {{"storage", "test", "act", "-d", "err:" + huge},
+       "1||" + std::string(4095, 'v') + "... (cut, " + std::to_string(huge.size()) +
+           " bytes in all)\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RunTool(root_, c.first), c.second) << testing::PrintToString(c.first);
   }
+  // Once per run of "act" above: help and usage errors never ran it.
+  EXPECT_EQ(act_->runs_, 20);
 }
 
 // Under json a failure is one document a script can parse, whatever the
@@ -249,23 +256,6 @@ TEST_F(HyraCliTest, FailuresUnderJsonAndXmlAreOneDocument) {
   EXPECT_EQ(RunTool(root_, {"-o", "xml", "storage", "test", "act", "-d", "err:a<b\n"}),
             "1||<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<error kind=\"command\" exit=\"1\">\n"
             "  <message>a&lt;b</message>\n</error>\n");
-}
-
-TEST_F(HyraCliTest, TextsForTheTerminalAreEscapedAndHugeErrorsCut) {
-  // A result and an error that carry terminal escape sequences.
-  EXPECT_EQ(RunTool(root_, {"storage", "test", "act", "-d",
-                            "a\x1B]0;owned\x07"
-                            "b"}),
-            "0|a\\x1B]0;owned\\x07b\n|");
-  EXPECT_EQ(RunTool(root_, {"storage", "test", "act", "-d", "err:bad \x1B[2J\r"}),
-            "1||bad \\x1B[2J\\x0D\n");
-  EXPECT_EQ(RunTool(root_, {"storage", "\x1B[31m"}).substr(0, 57),
-            "2||hyracli: Unknown namespace or command '\\x1B[31m' in 'h");
-  // A 100 KiB value echoed by an error is cut, at a character boundary.
-  const std::string huge = std::string(4095, 'v') + "\xC3\xA4" + std::string(100 * 1024, 'v');
-  const std::string cut = RunTool(root_, {"storage", "test", "act", "-d", "err:" + huge});
-  EXPECT_EQ(cut, "1||" + std::string(4095, 'v') + "... (cut, " + std::to_string(huge.size()) +
-                     " bytes in all)\n");
 }
 
 }  // namespace
