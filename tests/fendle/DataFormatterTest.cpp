@@ -2,24 +2,20 @@
 // csv modules and xmllint. A formatter that writes something its parser reads
 // differently (a lost quote, a raw control byte, a broken UTF-8 sequence) fails.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
 #include "fendle/Formatter.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 
 using namespace Fendle::MetaObj;
 using Fendle::Format::FormatHints;
 using Value = boost::shared_ptr<MetaObject>;
-namespace fs = std::filesystem;
 
 std::string Render(const std::string& formatter, const Value& result,
                    const FormatHints::Pairs& hints = {}) {
@@ -28,30 +24,17 @@ std::string Render(const std::string& formatter, const Value& result,
   return out.str();
 }
 
-class ParsedBackTest : public ::testing::Test {
+class ParsedBackTest : public TestSupport::TempWorldTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "formatter-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Writes text to a file, runs command on it ({} stands for its path);
-  // answers the command's standard output, or "status N" when it failed.
+  // answers the command's output, or "status N: " and it when it failed.
   std::string Through(const std::string& text, const std::string& command) {
-    const fs::path input = dir_ / "input", output = dir_ / "output";
-    std::ofstream(input, std::ios::binary) << text;
+    std::ofstream(Path("input"), std::ios::binary) << text;
     std::string line = command;
-    line.replace(line.find("{}"), 2, "'" + input.string() + "'");
-    const int raw = std::system((line + " >'" + output.string() + "' 2>&1").c_str());
-    std::stringstream answer;
-    answer << std::ifstream(output).rdbuf();
-    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return status == 0 ? answer.str() : "status " + std::to_string(status) + ": " + answer.str();
+    line.replace(line.find("{}"), 2, "'" + Path("input") + "'");
+    const TestSupport::Outcome run = Run({"sh", "-c", line + " 2>&1"});
+    return run.status == 0 ? run.out : "status " + std::to_string(run.status) + ": " + run.out;
   }
-
-  fs::path dir_;
 };
 
 // Two containers whose texts hold everything a writer must take care of.
