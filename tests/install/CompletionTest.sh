@@ -18,8 +18,9 @@ fi
 # shellcheck disable=SC1091
 source "$share/bash-completion/completions/hyracli" || fail "the bash script does not load"
 
-# Completes the last of the words as bash would, and prints the candidates.
-# bash splits a word at an equals sign: --name=value is three words.
+# Completes the last of the words as bash would, with the function of the
+# tool the first word names, and prints the candidates. bash splits a word at
+# an equals sign: --name=value is three words.
 candidates() {
   local word
   COMP_WORDS=()
@@ -34,7 +35,7 @@ candidates() {
   COMP_LINE="$*"
   COMP_POINT=${#COMP_LINE}
   COMPREPLY=()
-  _hyracli hyracli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  "_$1" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
   echo "${COMPREPLY[*]}"
 }
 
@@ -73,16 +74,11 @@ expect "" "${add[@]}" stray ""
 expect "" hyracli storage bogus ""
 # Global options, formatter names from the tool, and the words after them.
 expect "--formatter" hyracli --form
-formatters=$(candidates hyracli --formatter "")
-for name in simple table json; do
-  [[ " $formatters " == *" $name "* ]] || fail "bash: formatter $name is not offered ($formatters)"
-done
+expect "simple table json xml csv keyvalue" hyracli --formatter ""
 expect "storage" hyracli --formatter json sto
 expect "storage" hyracli --plugin-dir /tmp sto
 expect "bash" hyracli completion b
 # Options that take a path complete file names: a directory, or any file.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir "$work/plugins"
 touch "$work/batch.txt"
 expect "$work/plugins" hyracli --plugin-dir "$work/p"
@@ -95,25 +91,15 @@ expect "$work/batch.txt" "${policy[@]}" "$work/b"
 # hyrasim's words, and the file of its --scenario.
 # shellcheck disable=SC1091
 source "$share/bash-completion/completions/hyrasim" || fail "hyrasim's bash script does not load"
-sim_expect() {
-  local want=$1 got
-  shift
-  COMP_WORDS=("$@")
-  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-  COMPREPLY=()
-  _hyrasim
-  got=${COMPREPLY[*]}
-  [[ $got == "$want" ]] || fail "bash: '$*' gives '$got', not '$want'"
-}
 # The operations come from the hyrasim the shell finds: the one built beside share/.
 PATH=$share/../bin:$PATH
-sim_expect "daemon" hyrasim da
-sim_expect "start stop" hyrasim daemon ""
-sim_expect "$work/batch.txt" hyrasim init --scenario "$work/b"
-sim_expect "GetTarnVendorProviders" hyrasim fail GetTarnV
-sim_expect "--message --after --times --null" hyrasim fail TarnVpExists --after 2 -
-sim_expect "" hyrasim fail TarnVpExists --message ""
-sim_expect "--json" hyrasim journal --j
+expect "daemon" hyrasim da
+expect "start stop" hyrasim daemon ""
+expect "$work/batch.txt" hyrasim init --scenario "$work/b"
+expect "GetTarnVendorProviders" hyrasim fail GetTarnV
+expect "--message --after --times --null" hyrasim fail TarnVpExists --after 2 -
+expect "" hyrasim fail TarnVpExists --message ""
+expect "--json" hyrasim journal --j
 # The scripts are what shellcheck reads without a finding.
 if command -v shellcheck >/dev/null; then
   shellcheck -s bash "$share/bash-completion/completions/hyracli" \

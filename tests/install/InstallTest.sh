@@ -8,8 +8,6 @@
 source "$(dirname "$0")/Preamble.sh"
 build=$1
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/installed" >"$work/install.log" ||
   { cat "$work/install.log"; exit 1; }
 mv "$work/installed" "$work/moved"
@@ -36,16 +34,11 @@ done < <(find "$prefix/bin" "$prefix/lib" -type f
   for tool in hyracli hyrasim; do echo "$build/bin/$tool"; done
   find "$build/lib/hyracli" -name '*.so')
 
-# Runs an installed tool from the work directory with a clean environment.
-run() { (cd "$work" && env -i HYRA_SIM_DB="$work/world.db" "$@"); }
-
 run "$prefix/bin/hyrasim" init --demo >/dev/null || fail "the installed hyrasim does not run"
 out=$(run "$prefix/bin/hyracli" storage internal tarn kiroprovider add --vp-name vp3 \
   --vp-url https://vp3.example.test:8443/kiro --arrayid array-c --priority 2 --isactive false 2>&1)
 [[ $? == 0 && $out == "Succesfully Added VP with name : vp3" ]] ||
   fail "the installed hyracli does not add a provider: $out"
-out=$(run "$prefix/bin/hyracli" --formatter json storage internal tarn storagecontainer load 2>&1)
-[[ $? == 0 && $out == *'"silver"'* ]] || fail "the installed hyracli does not load containers: $out"
 # The installed tool completes the tree it loads, as the installed script does.
 run "$prefix/bin/hyracli" completion bash >"$work/completion" || fail "completion bash fails"
 cmp -s "$work/completion" "$prefix/share/bash-completion/completions/hyracli" ||

@@ -9,8 +9,6 @@ source "$(dirname "$0")/Preamble.sh"
 pages=$1
 hyracli=$2
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 export HYRA_SIM_DB=$work/world.db
 
 lint=$(mandoc -Tlint "$pages"/*.1 2>&1) || fail "mandoc -Tlint exits with an error"

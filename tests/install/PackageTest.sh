@@ -12,7 +12,6 @@
 source "$(dirname "$0")/Preamble.sh"
 source_dir=$1
 
-work=$(mktemp -d)
 package=hyra-tarn
 installed_here=
 cleanup() {
@@ -68,7 +67,6 @@ dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok instal
 installed_here=yes
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 "$deb" \
   >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; exit 1; }
-run() { (cd "$work" && env -i HYRA_SIM_DB="$work/world.db" "$@"); }
 run /usr/bin/hyrasim init --demo >/dev/null || fail "the packaged hyrasim does not run"
 out=$(run /usr/bin/hyracli storage internal tarn kiroprovider set -v vp1 -a array-a -p 1 -i true 2>&1)
 [[ $? == 0 && $out == "Successfully Updated VP with name : vp1" ]] ||
