@@ -25,17 +25,6 @@ const std::string kSilver = "9b8a7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d";      // not 
 const std::string kConfigUuid = "5d2f7a10-6b1c-4e3d-9a8b-7c6d5e4f3a2b";  // vm-config-1 in gold
 const Calls kTrue{"result: true", "finish"};
 
-// Gold's config-tarn of that directory name as [policy, vmUuid, size, mounted], or null.
-json InGold(const std::string& name) {
-  const json world = json::parse(HyraSim::ExportScenario());
-  for (const json& t : world["containers"][0]["tarns"]) {
-    const json& c = t.value("configTarn", json::object());
-    if (c.value("name", "") == name)
-      return {c["policy"], c["vmUuid"], t["logicalSizeMB"], c["mounted"]};
-  }
-  return nullptr;
-}
-
 class ConfigTarnTest : public SimWorldTest {};
 
 TEST_F(ConfigTarnTest, AddSendsPolicySizeAndVmUuidOrRefuses) {
@@ -68,7 +57,7 @@ TEST_F(ConfigTarnTest, AddSendsPolicySizeAndVmUuidOrRefuses) {
     json options = {{"name", "cfg"}, {"container-id", kGold}};
     options.update(c.options);
     EXPECT_EQ(RunCommand(*ConfigTarnAdd::New(), Args(options)), c.calls);
-    EXPECT_EQ(InGold("cfg"), c.stored);
+    EXPECT_EQ(ConfigTarnInGold("cfg"), c.stored);
   }
 }
 
@@ -126,7 +115,7 @@ TEST_F(ConfigTarnTest, TheFirstMatchingContainerIsNamedByUuidBeforeName) {
   EXPECT_EQ(RunCommand(*ConfigTarnMountdir::New(),
                        Args({{"container-id", kGold}, {"uuid", kConfigUuid}, {"name", "none"}})),
             kTrue);
-  EXPECT_EQ(InGold("vm-config-1")[3], true);
+  EXPECT_EQ(ConfigTarnInGold("vm-config-1")[3], true);
 }
 
 TEST_F(ConfigTarnTest, KiroContextEndsEveryPathWithFinish) {

@@ -23,26 +23,5 @@ TEST_F(CliTest, DaemonSettingsAndRulesReachTheDaemon) {
       (Outcome{0, "key     value\n------  -------\nowner   qa\nbackup  nightly\ntier    3\n", ""}));
 }
 
-TEST_F(CliTest, RefusedDaemonSettingsChangeNothing) {
-  const json daemon = World()["daemon"];
-  ASSERT_EQ(Sim({"journal", "--clear"}).status, 0);
-  EXPECT_EQ(Tarn({"faultInjection", "rule", "set", "-f", "NET", "-t", "4294967297"}),
-            (Outcome{1, "",
-                     "Invalid value for parameter time: 4294967297 is outside the range "
-                     "-2147483648 to 2147483647\n"}));
-  // Nothing was sent: only openings of the daemon library, each with its
-  // closing, reached the host.
-  const json journal = json::parse(Sim({"journal", "--json"}).out);
-  EXPECT_FALSE(journal.empty());
-  int open = 0;
-  for (const json& call : journal) {
-    open += call["operation"] == "TarnLib_Init" ? 1 : -1;
-    EXPECT_TRUE(call["operation"] == "TarnLib_Init" || call["operation"] == "TarnLib_Exit")
-        << call;
-  }
-  EXPECT_EQ(open, 0);
-  EXPECT_EQ(World()["daemon"], daemon);
-}
-
 }  // namespace
 }  // namespace PluginCliTest

@@ -110,15 +110,7 @@ TEST_F(WideSizeTest, SizesPast32BitsReachTheResultAndTheHostWhole) {
   EXPECT_EQ(RunCommand(*ConfigTarnAdd::New(),
                        Args({{"name", "wide"}, {"container-id", kGold}, {"size", INT64_MAX}})),
             (Calls{"result: true", "finish"}));
-  bool stored = false;
-  world = World();
-  for (const nlohmann::json& t : world["containers"][0]["tarns"]) {
-    if (t.value("configTarn", nlohmann::json::object()).value("name", "") == "wide") {
-      EXPECT_EQ(t["logicalSizeMB"], INT64_MAX);
-      stored = true;
-    }
-  }
-  EXPECT_TRUE(stored);
+  EXPECT_EQ(ConfigTarnInGold("wide"), nlohmann::json({"", "", INT64_MAX, false}));
 }
 
 }  // namespace

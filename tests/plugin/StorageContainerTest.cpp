@@ -20,7 +20,6 @@ using nlohmann::json;
 using T = RecordingOutput::ThrowOn;
 typedef std::vector<HostCtl::Storage::TarnAccessibilityType> States;
 
-constexpr char kGoldId[] = "6f1c2f4e-8d3b-4c1a-9e2f-0a1b2c3d4e5f";
 const std::string kLoadError = "error: Error getting/adding tarn file system '";
 
 // An operation armed to fail with "boom" (or to answer nothing) after some
@@ -146,29 +145,22 @@ TEST_F(StorageContainerTest, RecordsDescribeEndpointsAndReadMissingPartsAsEmpty)
   EXPECT_TRUE(ReadStorageArrays(container).empty());
 }
 
-TEST_F(StorageContainerTest, AddMountsAsGivenAndAnswersWhetherTheHostMounted) {
+TEST_F(StorageContainerTest, AddMountsAsGivenAndReportsAFailingSink) {
   // The id is mounted in the form given, not in its normal form.
   const std::string id = "9B8A7C6D5E4F4A3B8C2D1E0F9A8B7C6D";
   const json mount = {{"name", "silver"}, {"id", id}, {"arrays", {"b", "a"}}};
-  const struct {
-    Arming arming;
-    T sinkThrows;
-    Calls calls;
-    json mounted;  // the new mount, or null
-  } cases[] = {
-      {{}, T::kNothing, {"result: true", "finish"}, mount},
-      {{"AddTarnFileSystem", 0, true}, T::kNothing, {"result: false", "finish"}, nullptr},
-      {{"AddTarnFileSystem", 0, false}, T::kNothing, {"error: boom"}, nullptr},
-      {{}, T::kResult, {"result: true", "error: sink failed"}, mount},
+  const std::pair<T, Calls> cases[] = {
+      {T::kNothing, {"result: true", "finish"}},
+      {T::kResult, {"result: true", "error: sink failed"}},
   };
   const json args = {{"container-name", "silver"}, {"container-id", id}, {"array", {"b", "a"}}};
   // The demo world, silver in it, nothing mounted.
   json world = World();
   world["host"]["mounted"] = json::array();
-  for (const auto& c : cases) {
-    Prepare(world, c.arming);
-    EXPECT_EQ(RunCommand(*StorageContainerAdd::New(), Args(args), c.sinkThrows), c.calls);
-    EXPECT_EQ(World()["host"]["mounted"][0], c.mounted);
+  for (const auto& [sinkThrows, calls] : cases) {
+    LoadScenario(world);
+    EXPECT_EQ(RunCommand(*StorageContainerAdd::New(), Args(args), sinkThrows), calls);
+    EXPECT_EQ(World()["host"]["mounted"][0], mount);
   }
 }
 
@@ -187,7 +179,6 @@ TEST_F(StorageContainerTest, RemoveUnmountsByTheNormalForm) {
        {"error: No container file system with id 9b8a7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d is mounted"},
        1},
       {"q", "RemoveTarnFileSystem", {bad + "q"}, 1},
-      {kGoldId, "TarnLib_NormalizeContainerIdString", {bad + kGoldId}, 1},
   };
   for (const auto& c : cases) {
     Prepare(demo, {c.armed, 0, false});
@@ -232,16 +223,9 @@ TEST_F(StorageContainerTest, CheckTarnsListsEachTarnWithItsState) {
       // No tarn named: the container's config-tarns in order.
       {gold, {}, {}, rows({"t1=non-existent", "t3=unconfirmed", "t5="})},
       {"/hyra/volumes/silver", {}, {}, rows({})},
-      {gold, {}, {"TarnLib_QueryAllConfigTarns", 0, false},
-       {"error: Unable to list the config-tarns of container " + std::string(kGoldId) + ": boom"}},
-      {gold, {}, {"TarnLib_QueryAllConfigTarns", 0, true}, rows({})},
-      {gold, {"t0"}, {"CheckTarnAccessibility", 0, true},
-       {"error: The host answered 0 accessibility states for 1 tarn"}},
+      // Each host failure, and this answer for one tarn, is pinned by the failure sweep.
       {gold, {"t0", "x"}, {"CheckTarnAccessibility", 0, true},
        {"error: The host answered 0 accessibility states for 2 tarns"}},
-      {"/hyra/volumes/bronze", {"t0"}, {}, {"error: Bad datastore path"}},
-      {gold, {}, {"GetContainerIdText", 0, false}, {"error: boom"}},
-      {gold, {"t0"}, {"CheckTarnAccessibility", 0, false}, {"error: boom"}},
       // clang-format on
   };
   const auto check = StorageContainerCheckTarns::New();

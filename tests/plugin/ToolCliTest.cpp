@@ -9,12 +9,6 @@
 namespace PluginCliTest {
 namespace {
 
-TEST_F(CliTest, VersionsComeFromTheBuildForTheToolAndThePlugin) {
-  const std::string version = HYRA_VERSION;
-  EXPECT_EQ(Tool(HYRACLI_PATH, {"--version"}),
-            (Outcome{0, "hyracli " + version + "\ntarn.plugin.so " + version + "\n", ""}));
-}
-
 TEST_F(CliTest, StoppedDaemonStillAnswersHelpAndSaysHowToStartIt) {
   ASSERT_EQ(Sim({"daemon", "stop"}).status, 0);
   // The simulated host says that its daemon is stopped; the tool only sees
@@ -27,7 +21,8 @@ TEST_F(CliTest, StoppedDaemonStillAnswersHelpAndSaysHowToStartIt) {
   const Outcome help = Tool(HYRACLI_PATH, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.substr(0, 15), "Usage: hyracli ");
-  // The root's help loads no plug-in; the versions load them but build no tree.
+  // The root's help loads no plug-in; the versions, which come from the
+  // build for the tool and the plug-in alike, load them but build no tree.
   EXPECT_EQ(help.err, "");
   const std::string version = HYRA_VERSION;
   EXPECT_EQ(Tool(HYRACLI_PATH, {"--version"}),

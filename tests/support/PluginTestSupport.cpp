@@ -103,6 +103,16 @@ void SimWorldTest::SetUp() {
 
 nlohmann::json SimWorldTest::World() { return nlohmann::json::parse(HyraSim::ExportScenario()); }
 
+nlohmann::json SimWorldTest::ConfigTarnInGold(const std::string& name) {
+  const nlohmann::json world = World();
+  for (const nlohmann::json& t : world["containers"][0]["tarns"]) {
+    const nlohmann::json& c = t.value("configTarn", nlohmann::json::object());
+    if (c.value("name", "") == name)
+      return {c["policy"], c["vmUuid"], t["logicalSizeMB"], c["mounted"]};
+  }
+  return nullptr;
+}
+
 void SimWorldTest::LoadScenario(const nlohmann::json& scenario) {
   HyraSim::InitScenario(scenario.dump());
 }

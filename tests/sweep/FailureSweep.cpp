@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 
-#include "SweepTable.h"
 #include "testsupport/CliSupport.h"
 
 namespace Sweep {
@@ -17,6 +17,103 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using PluginCliTest::Outcome;
+
+// The text every armed failure carries.
+constexpr char kArmedMessage[] = "armed failure";
+
+// The k-th call (from 1) of an operation in one run, and how it ended.
+struct CallPoint {
+  std::string operation;
+  int k = 0;
+  std::string outcome;
+  std::string Key() const { return operation + "#" + std::to_string(k); }
+};
+
+CallPoint ParseKey(const std::string& key) {
+  const size_t hash = key.rfind('#');
+  return {key.substr(0, hash), std::stoi(key.substr(hash + 1)), ""};
+}
+
+// The journal's entries (hyrasim journal --json) as call points, in order.
+std::vector<CallPoint> CallPoints(const json& journal) {
+  std::map<std::string, int> calls;
+  std::vector<CallPoint> points;
+  for (const auto& entry : journal) {
+    const std::string operation = entry.at("operation");
+    // Closing the daemon library cannot fail, so it is no call point.
+    if (operation == "TarnLib_Exit") continue;
+    points.push_back({operation, ++calls[operation], entry.at("outcome")});
+  }
+  return points;
+}
+
+// The world before the run and after a clean run.
+struct Worlds {
+  json before, done;
+};
+
+// The world a run may leave: "unchanged", "done" (as the clean run), or
+// {"mounted": [names]}: unchanged but for the mounts, which are those of the
+// clean run with these names.
+json AllowedWorld(const json& expected, const Worlds& worlds) {
+  if (expected == "unchanged") return worlds.before;
+  if (expected == "done") return worlds.done;
+  json allowed = worlds.before;
+  json& mounted = allowed["host"]["mounted"] = json::array();
+  for (const auto& mount : worlds.done["host"]["mounted"]) {
+    for (const auto& name : expected.at("mounted")) {
+      if (mount["name"] == name) mounted.push_back(mount);
+    }
+  }
+  return allowed;
+}
+
+// Whether the journal of the armed run shows the arming fire at its point.
+bool Fired(const std::vector<CallPoint>& journal, const CallPoint& armed, const std::string& mode) {
+  for (const CallPoint& point : journal) {
+    if (point.Key() == armed.Key()) return point.outcome == (mode == "null" ? "nothing" : "failed");
+  }
+  return false;
+}
+
+// Where the armed run differs from expected, and whether the arming fired at
+// its point. expected holds "exit", "err" (exact), "out" ("none", "result":
+// any output, or the exact output) and "world" (see AllowedWorld); a "note"
+// says why where the outcome is not plain.
+std::vector<std::string> Mismatches(const Outcome& run, const std::vector<CallPoint>& journal,
+                                    const CallPoint& armed, const std::string& mode,
+                                    const json& expected, const json& world, const Worlds& worlds) {
+  std::vector<std::string> found;
+  if (!Fired(journal, armed, mode)) found.push_back("the armed call was not reached");
+  if (!expected.contains("exit")) return {"no expectation"};
+  if (run.status != expected.at("exit").get<int>())
+    found.push_back("exit " + std::to_string(run.status) + ", expected " + expected["exit"].dump());
+  if (run.err != expected.at("err").get<std::string>())
+    found.push_back("standard error differs, expected " + expected["err"].dump());
+  const std::string out = expected.at("out");
+  if (out == "none" ? !run.out.empty() : out == "result" ? run.out.empty() : run.out != out)
+    found.push_back("the output differs, expected " + expected["out"].dump());
+  const json allowed = AllowedWorld(expected.value("world", json("unchanged")), worlds);
+  if (world != allowed)
+    found.push_back("the world changed as it may not: " + json::diff(allowed, world).dump());
+  return found;
+}
+
+struct Figure {
+  int covered = 0, reached = 0, runs = 0;
+  void Count(bool matched) {
+    ++reached;
+    if (matched) ++covered;
+  }
+  // Prints "WHAT: call points covered N of M reached (R runs)"; every point
+  // reached must be covered.
+  void Report(const std::string& what) const {
+    std::cout << what << ": call points covered " << covered << " of " << reached << " reached ("
+              << runs << " runs)" << std::endl;
+    EXPECT_EQ(covered, reached);
+  }
+};
 
 class FailureSweep : public PluginCliTest::CliTest {
  protected:
@@ -114,7 +211,8 @@ class FailureSweep : public PluginCliTest::CliTest {
 json FailureSweep::recorded_;
 
 TEST_F(FailureSweep, EveryCallPointOfEveryCommandEndsAsTheTableSays) {
-  const json table = ReadTable(SWEEP_TABLE);
+  std::ifstream file(SWEEP_TABLE);
+  const json table = json::parse(file);
   const std::set<std::string> nullable = table["answersNothing"];
 
   // Tree-building: the daemon library's openings while the tree is built
@@ -173,7 +271,10 @@ TEST_F(FailureSweep, EveryCallPointOfEveryCommandEndsAsTheTableSays) {
       }
       figure_.Count(matched);
     }
-    ExpectEveryEntryReached(name, entries, reached);
+    for (const auto& [key, unused] : entries.items()) {
+      if (!reached.count(key))
+        ADD_FAILURE() << name << ": " << key << " in the table is never reached";
+    }
   }
   figure_.Report("commands");
   if (const char* path = std::getenv("SWEEP_RECORD")) std::ofstream(path) << recorded_.dump(2);

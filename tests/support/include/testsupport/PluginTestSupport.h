@@ -81,6 +81,9 @@ class SimWorldTest : public TestSupport::TempWorldTest {
 
   // The world as the scenario export shows it.
   static nlohmann::json World();
+  // The config-tarn of that directory name in the first container (gold in
+  // the demo world) as [policy, vmUuid, size, mounted], or null.
+  static nlohmann::json ConfigTarnInGold(const std::string& name);
   // Replaces the world.
   static void LoadScenario(const nlohmann::json& scenario);
   // Arms operation to fail once (after `after` passing calls) with message,
