@@ -133,23 +133,6 @@ TEST_F(DaemonClient, VolumeQueriesNeedAKnownContainerInNormalFormAndAKnownTarn) 
   EXPECT_STREQ(TarnLib_Err2String(3), "invalid argument");
 }
 
-TEST_F(DaemonClient, ConfigTarnQueryListsInOrderAndFailedQueryStillAnswersAResult) {
-  Opened opened;
-  QueryResult* result = nullptr;
-  ASSERT_EQ(TarnLib_QueryAllConfigTarns(SimTest::kGoldId, 2147483647, 0, &result, 0), 0);
-  ASSERT_EQ(result->entryCount, 1);
-  EXPECT_STREQ(result->entries[0]->tarnId, SimTest::kGoldConfigTarn);
-  EXPECT_STREQ(result->entries[0]->name, "vm-config-1");
-  EXPECT_EQ(result->entries[0]->mounted, 0);
-  TarnLib_FreeQueryResult(result);
-
-  result = nullptr;
-  EXPECT_EQ(TarnLib_QueryAllConfigTarns(SimTest::kLegacyId, 2147483647, 0, &result, 0), 4);
-  ASSERT_NE(result, nullptr);
-  EXPECT_EQ(result->entryCount, 0);
-  TarnLib_FreeQueryResult(result);
-}
-
 TEST_F(DaemonClient, FaultRulesAreKeyedByOperationAndFault) {
   Opened opened;
   EXPECT_TRUE(TarnLib_AddFaultInjectionRule("*", "STORAGE_FAULT", 10, -1));

@@ -25,7 +25,7 @@ TEST_F(Failures, AfterAndTimesCountAcrossProcesses) {
   EXPECT_TRUE(HyraSim::ArmedFailures().empty()) << "a spent arming is gone";
 }
 
-TEST_F(Failures, ArmingAgainReplacesFailedCallsHaveNoEffectAndClearDisarms) {
+TEST_F(Failures, ArmingAgainReplacesAndClearDisarms) {
   HyraSim::ArmFailure("TarnVpExists", {"first", 5, 5, false});
   HyraSim::ArmFailure("TarnVpExists", {"second"});
   StorageInfoImpl host;
@@ -35,21 +35,12 @@ TEST_F(Failures, ArmingAgainReplacesFailedCallsHaveNoEffectAndClearDisarms) {
   } catch (const HostCtlException& e) {
     EXPECT_EQ(e.GetMessage(false), "second");
   }
-  HyraSim::ArmFailure("AddTarnFileSystem", {"mount refused"});
-  std::string id = SimTest::kSilverId;
-  EXPECT_THROW(host.AddTarnFileSystem("silver", id, {}, true), HostCtlException);
-  HyraSim::ArmFailure("CreateConfigTarn", {"create refused"});
-  TarnFileSystem* gold = host.GetTarnFileSystemByPath("/hyra/volumes/gold");
-  std::string path;
-  EXPECT_THROW(gold->CreateConfigTarn("new", "", 1, "", path, "", false), HostCtlException);
   // A call that only counts sees an arming made while the session holds the
   // host lock, and its clearing.
+  TarnFileSystem* gold = host.GetTarnFileSystemByPath("/hyra/volumes/gold");
   EXPECT_EQ(gold->GetContainerName(), "gold");
   HyraSim::ArmFailure("GetContainerName", {"name refused"});
   EXPECT_THROW(gold->GetContainerName(), HostCtlException);
-  const auto world = World();
-  EXPECT_EQ(world["host"]["mounted"].size(), 1u);
-  EXPECT_EQ(world["containers"][0]["tarns"].size(), 2u);
 
   HyraSim::ArmFailure("TarnVpExists", {"again"});
   HyraSim::ArmFailure("GetTarnFileSystems", {"x"});

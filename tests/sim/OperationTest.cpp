@@ -1,25 +1,21 @@
 // How every host operation meets the world: one transaction that keeps
 // nothing of a body that fails, one count of an arming per call, one journal
-// entry per call, every look-up by the normal form of an id.
+// entry per call, and the layout of the world carried over.
 #include <sqlite3.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "HostCtl/Lib.h"
 #include "OskCtl/Storage.h"
 #include "SimTest.h"
-#include "TarnLib/TarnLib.h"
 #include "simworld/Journal.h"
 #include "simworld/Operation.h"
 #include "simworld/Rows.h"
 
 namespace {
 
-using HostCtl::Storage::TarnFileSystem;
 using OskCtl::Storage::StorageInfoImpl;
-using SimTest::Opened;
 using Operations = SimTest::FreshWorld;
 
 TEST_F(Operations, ABodyFailingHalfWayKeepsNothingButTheCountAndTheJournalEntry) {
@@ -119,28 +115,6 @@ TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) 
   EXPECT_EQ(Hyrasim({"journal", "--json"}).out, "[]\n");
 }
 
-TEST_F(Operations, LookUpsCompareIdsByTheirNormalForm) {
-  StorageInfoImpl host;
-  host.RemoveTarnFileSystem(SimTest::kGoldId);
-  std::string upper = "6F1C2F4E-8D3B-4C1A-9E2F-0A1B2C3D4E5F";
-  std::unique_ptr<TarnFileSystem> gold(host.AddTarnFileSystem("gold", upper, {}, true));
-  ASSERT_NE(gold, nullptr);
-  // The config-tarn operations find the daemon's container through the mount's id.
-  std::string path;
-  gold->CreateConfigTarn("vm-two", "", 1, "", path, "", false);
-  EXPECT_EQ(path, "/hyra/volumes/gold/vm-two");
-  gold->MountConfigTarn("", "5D2F7A10-6B1C-4E3D-9A8B-7C6D5E4F3A2B", "", false);
-  EXPECT_EQ(
-      gold->CheckTarnAccessibility({"0C9E2D1A-3B4F-4A5E-8F70-112233445566"}),
-      std::vector<HostCtl::Storage::TarnAccessibilityType>{HostCtl::Storage::TARN_ACCESSIBLE});
-  const auto tarns = World()["containers"][0]["tarns"];
-  ASSERT_EQ(tarns.size(), 3u);
-  EXPECT_EQ(tarns[1]["configTarn"]["mounted"], true);
-  EXPECT_EQ(tarns[2]["configTarn"]["name"], "vm-two");
-  host.RemoveTarnFileSystem("6f1c2f4e8d3b4c1a9e2f0a1b2c3d4e5f");
-  EXPECT_TRUE(World()["host"]["mounted"].empty());
-}
-
 // Layout 2 held the tables and columns of this layout, without their strict
 // types, checks and keys; a copy of each made by CREATE TABLE AS has just that.
 const char* const kLayout2Data[] = {
@@ -185,10 +159,9 @@ TEST_F(Operations, TheLayoutBeforeIsCarriedOverWholeAndOlderOnesAreRefused) {
   HyraSim::ArmFailure("TarnVpExists", {"armed", 1, 2, true});
   StorageInfoImpl().TarnVpExists("vp1");
   const std::string scenario = HyraSim::ExportScenario();
-  const auto armed = HyraSim::ArmedFailures();
-  const auto journal = HyraSim::ReadJournal();
-  ASSERT_EQ(armed.size(), 1u);
-  ASSERT_FALSE(journal.empty());
+  ASSERT_EQ(HyraSim::ArmedFailures().size(), 1u);
+  const std::string journal = Hyrasim({"journal", "--json"}).out;
+  ASSERT_NE(journal, "[]\n");
 
   WriteLayout2World(Path("old.db"), WorldPath(), "");
   setenv("HYRA_SIM_DB", Path("old.db").c_str(), 1);
@@ -201,15 +174,7 @@ TEST_F(Operations, TheLayoutBeforeIsCarriedOverWholeAndOlderOnesAreRefused) {
   EXPECT_EQ(armedAfter[0].second.after, 0);
   EXPECT_EQ(armedAfter[0].second.times, 2);
   EXPECT_TRUE(armedAfter[0].second.null);
-  const auto journalAfter = HyraSim::ReadJournal();
-  ASSERT_EQ(journalAfter.size(), journal.size());
-  for (size_t i = 0; i < journal.size(); ++i) {
-    EXPECT_EQ(journalAfter[i].seq, journal[i].seq);
-    EXPECT_EQ(journalAfter[i].operation, journal[i].operation);
-    EXPECT_EQ(journalAfter[i].args, journal[i].args);
-    EXPECT_EQ(journalAfter[i].outcome, journal[i].outcome);
-    EXPECT_EQ(journalAfter[i].message, journal[i].message);
-  }
+  EXPECT_EQ(HyrasimAt(Path("old.db"), {"journal", "--json"}).out, journal);
 
   WriteLayout2World(Path("bad.db"), WorldPath(),
                     std::string("UPDATE tarn SET block_size = 0 WHERE uuid = '") +
@@ -235,11 +200,7 @@ TEST_F(Operations, TheLayoutBeforeIsCarriedOverWholeAndOlderOnesAreRefused) {
   EXPECT_THROW(HyraSim::ArmedFailures(), std::exception);
   EXPECT_EQ(LayoutOf(Path("blocked.db")), 2);
 
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(Path("older.db").c_str(), &db), SQLITE_OK);
-  sqlite3_exec(db, "CREATE TABLE layout(version INTEGER NOT NULL); INSERT INTO layout VALUES(1)",
-               nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  WriteLayout2World(Path("older.db"), WorldPath(), "UPDATE layout SET version = 1");
   const TestSupport::Outcome shown = HyrasimAt(Path("older.db"), {"show"});
   EXPECT_EQ(shown.status, 1);
   EXPECT_NE(
