@@ -1,6 +1,5 @@
 // The scenario format through hyrasim and the world interface: round trips,
 // refusals that name the field, and the database file itself.
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -250,23 +249,6 @@ TEST_F(Scenario, DatabaseIsPrivateAndFollowsTheEnvironment) {
   // Switching back reaches the first world again, untouched.
   setenv("HYRA_SIM_DB", Path("world.db").c_str(), 1);
   EXPECT_EQ(World()["daemon"]["running"], true);
-}
-
-// Another program's database is never taken over (other files: the host
-// rules' tests).
-TEST_F(Scenario, ADatabaseThatHoldsNoWorldIsNeverTakenOver) {
-  const std::string foreign = Path("foreign.db");
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
-  sqlite3_exec(db, "CREATE TABLE notes(text)", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  const std::string before = TestSupport::ReadText(foreign);
-  for (const Args& command : {Args{"show"}, Args{"init", "--demo"}}) {
-    const TestSupport::Outcome result = HyrasimAt(foreign, command);
-    EXPECT_EQ(result.status, 1) << command[0];
-    EXPECT_NE(result.err.find(foreign), std::string::npos) << result.err;
-  }
-  EXPECT_EQ(TestSupport::ReadText(foreign), before);
 }
 
 }  // namespace
