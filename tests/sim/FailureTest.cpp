@@ -1,5 +1,5 @@
-// Armed failures: counts shared between processes, replaced and cleared
-// armings, and the injected texts.
+// Armed failures: replaced and cleared armings, hyrasim's refusals, and the
+// injected texts (counts shared between processes: the journal's case).
 #include <string>
 
 #include "HostCtl/Lib.h"
@@ -15,26 +15,11 @@ using OskCtl::Storage::StorageInfoImpl;
 using SimTest::Opened;
 using Failures = SimTest::FreshWorld;
 
-TEST_F(Failures, AfterAndTimesCountAcrossProcesses) {
-  ASSERT_EQ(
-      Hyrasim({"fail", "TarnVpExists", "--after", "1", "--times", "2", "--message", "host is busy"})
-          .status,
-      0);
-  const char* expected[] = {"true\n", "error: host is busy\n", "error: host is busy\n", "true\n"};
-  for (const char* answer : expected) EXPECT_EQ(Probe({"vp-exists", "vp1"}).out, answer);
-  EXPECT_TRUE(HyraSim::ArmedFailures().empty()) << "a spent arming is gone";
-}
-
 TEST_F(Failures, ArmingAgainReplacesAndClearDisarms) {
   HyraSim::ArmFailure("TarnVpExists", {"first", 5, 5, false});
   HyraSim::ArmFailure("TarnVpExists", {"second"});
   StorageInfoImpl host;
-  try {
-    host.TarnVpExists("vp1");
-    ADD_FAILURE() << "no exception";
-  } catch (const HostCtlException& e) {
-    EXPECT_EQ(e.GetMessage(false), "second");
-  }
+  EXPECT_EQ(SimTest::MessageOf([&] { host.TarnVpExists("vp1"); }), "second");
   // A call that only counts sees an arming made while the session holds the
   // host lock, and its clearing.
   TarnFileSystem* gold = host.GetTarnFileSystemByPath("/hyra/volumes/gold");

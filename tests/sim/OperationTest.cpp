@@ -50,11 +50,17 @@ TEST_F(Operations, NamesThatCannotBeArmedAreAProgrammingError) {
   EXPECT_TRUE(HyraSim::ReadJournal().size() <= 1u) << "only the fixture's own calls";
 }
 
-TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) {
+// An arming's calls to pass and to fail are counted across processes, and
+// the journal keeps each call's outcome.
+TEST_F(Operations, ArmingsCountAndTheJournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) {
   HyraSim::ClearJournal();
-  ASSERT_EQ(Hyrasim({"fail", "TarnVpExists", "--after", "1", "--message", "gone"}).status, 0);
-  ASSERT_EQ(Probe({"vp-exists", "vp1"}).out, "true\n");
-  ASSERT_EQ(Probe({"vp-exists", "vp1"}).out, "error: gone\n");
+  ASSERT_EQ(
+      Hyrasim({"fail", "TarnVpExists", "--after", "1", "--times", "2", "--message", "gone"}).status,
+      0);
+  for (const char* answer : {"true\n", "error: gone\n", "error: gone\n", "true\n"}) {
+    ASSERT_EQ(Probe({"vp-exists", "vp1"}).out, answer);
+  }
+  EXPECT_TRUE(HyraSim::ArmedFailures().empty()) << "a spent arming is gone";
   HyraSim::ArmFailure("AddTarnFileSystem", {"unused", 0, 1, true});
   const std::string longName = std::string(199, 'n') + "\xC3\xA9" + "tail";
   {
@@ -75,11 +81,14 @@ TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) 
       {"seq": 1, "operation": "TarnVpExists", "args": ["vp1"], "outcome": "passed", "message": ""},
       {"seq": 2, "operation": "TarnVpExists", "args": ["vp1"], "outcome": "failed",
        "message": "gone"},
-      {"seq": 3, "operation": "AddTarnFileSystem",
+      {"seq": 3, "operation": "TarnVpExists", "args": ["vp1"], "outcome": "failed",
+       "message": "gone"},
+      {"seq": 4, "operation": "TarnVpExists", "args": ["vp1"], "outcome": "passed", "message": ""},
+      {"seq": 5, "operation": "AddTarnFileSystem",
        "args": ["silver", "9b8a7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d", "array-a,array-b", "true"],
        "outcome": "nothing", "message": "unused"},
-      {"seq": 4, "operation": "TarnVpExists", "outcome": "passed", "message": ""},
-      {"seq": 5, "operation": "RemoveTarnFileSystem",
+      {"seq": 6, "operation": "TarnVpExists", "outcome": "passed", "message": ""},
+      {"seq": 7, "operation": "RemoveTarnFileSystem",
        "args": ["9b8a7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d"], "outcome": "refused",
        "message": "No container file system with id 9b8a7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d is mounted"}
   ])");
@@ -90,7 +99,7 @@ TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) 
     }
   }
   // Cut before the two-byte character that would have crossed the limit.
-  EXPECT_EQ(journal[3]["args"][0], std::string(199, 'n') + "...");
+  EXPECT_EQ(journal[5]["args"][0], std::string(199, 'n') + "...");
 
   // Only the latest entries are read back, and the older ones are dropped
   // in steps.
@@ -110,7 +119,7 @@ TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) 
   const auto bounded = HyraSim::ReadJournal();
   ASSERT_EQ(bounded.size(), size_t(HyraSim::kJournalLimit));
   EXPECT_EQ(bounded.front().args[0], std::to_string(kCalls - HyraSim::kJournalLimit));
-  EXPECT_EQ(bounded.back().seq, 5 + kCalls);
+  EXPECT_EQ(bounded.back().seq, 7 + kCalls);
   EXPECT_EQ(Hyrasim({"journal", "--clear"}).status, 0);
   EXPECT_EQ(Hyrasim({"journal", "--json"}).out, "[]\n");
 }
@@ -180,12 +189,7 @@ TEST_F(Operations, TheLayoutBeforeIsCarriedOverWholeAndOlderOnesAreRefused) {
                     std::string("UPDATE tarn SET block_size = 0 WHERE uuid = '") +
                         SimTest::kGoldTarn + "'");
   setenv("HYRA_SIM_DB", Path("bad.db").c_str(), 1);
-  std::string refusal = "(not refused)";
-  try {
-    HyraSim::ArmedFailures();
-  } catch (const HyraSim::WorldError& e) {
-    refusal = e.what();
-  }
+  const std::string refusal = SimTest::MessageOf([] { HyraSim::ArmedFailures(); });
   EXPECT_NE(refusal.find("has layout 2 and cannot be carried over to layout 3"), std::string::npos)
       << refusal;
   EXPECT_NE(

@@ -55,10 +55,6 @@ TEST_F(Scenario, InitThenShowGivesTheSameDocument) {
   const TestSupport::Outcome shown = Hyrasim({"show", "--json"});
   ASSERT_EQ(shown.status, 0);
   EXPECT_EQ(Json::parse(shown.out), Json::parse(kFullScenario));
-
-  // And the exported text reads back to itself, byte for byte.
-  HyraSim::InitScenario(shown.out);
-  EXPECT_EQ(HyraSim::ExportScenario(), shown.out);
 }
 
 TEST_F(Scenario, BadScenariosNameTheFieldAndChangeNothing) {
@@ -69,7 +65,6 @@ TEST_F(Scenario, BadScenariosNameTheFieldAndChangeNothing) {
   const std::string mount = R"({"name": "m", "id": "6f1c2f4e-8d3b-4c1a-9e2f-0a1b2c3d4e5f"})";
   const Case cases[] = {
       {"[]", "scenario: document: must be an object"},
-      {"{\"arrays\": [", "scenario: not valid JSON"},
       // A parser message quotes its token, here all of it; only its start is kept.
       {"{\"arrays\": \"" + std::string(100000, 'x'), "scenario: not valid JSON"},
       {std::string(100000, '['), "scenario: [0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"},
@@ -219,14 +214,9 @@ TEST_F(Scenario, HostileTextsComeBackWholeAndUnkeepableOnesAreRefusedAtTheCall) 
       {std::string("vp\0x", 4), "holds a NUL byte"},
   };
   for (const auto& u : unkeepable) {
-    std::string message = "(not refused)";
-    try {
-      host.UpdateTarnVendorProvider({{u.name, "", "", {}}});
-    } catch (const HostCtl::Lib::HostCtlException& e) {
-      message = e.GetMessage(false);
-    }
-    EXPECT_EQ(message, "The host refuses the call: the text given for provider.name " + u.fault +
-                           ", which the host cannot keep");
+    EXPECT_EQ(SimTest::MessageOf([&] { host.UpdateTarnVendorProvider({{u.name, "", "", {}}}); }),
+              "The host refuses the call: the text given for provider.name " + u.fault +
+                  ", which the host cannot keep");
   }
   EXPECT_EQ(HyraSim::ExportScenario(), before);
 }

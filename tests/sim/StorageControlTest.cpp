@@ -15,6 +15,7 @@ using HostCtl::Lib::HostCtlException;
 using HostCtl::Storage::TarnFileSystem;
 using OskCtl::Storage::StorageInfoImpl;
 using OskCtl::Storage::TarnFileSystemImpl;
+using SimTest::MessageOf;
 using StorageControl = SimTest::FreshWorld;
 
 // The file systems GetTarnFileSystems answers, owned.
@@ -22,15 +23,6 @@ std::vector<std::unique_ptr<TarnFileSystem> > Mounted(StorageInfoImpl& host) {
   std::vector<std::unique_ptr<TarnFileSystem> > owned;
   for (TarnFileSystem* fs : host.GetTarnFileSystems()) owned.emplace_back(fs);
   return owned;
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const HostCtlException& e) {
-    return e.GetMessage(false);
-  }
-  return "(no exception)";
 }
 
 TEST_F(StorageControl, ProviderUpdateReplacesWholeRecordsByName) {

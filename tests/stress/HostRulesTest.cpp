@@ -186,9 +186,8 @@ TEST_F(HostRules, TheLockFileIsTheWorldsOwnAndNothingElseIsTaken) {
 
   // Root using a user's world leaves every file to the user.
   ASSERT_TRUE(std::filesystem::remove(lock));
-  for (const std::string& file : {WorldPath(), WorldPath() + "-wal", WorldPath() + "-shm"}) {
-    std::filesystem::remove(file + (file == WorldPath() ? "-none" : ""));
-  }
+  std::filesystem::remove(WorldPath() + "-wal");
+  std::filesystem::remove(WorldPath() + "-shm");
   ASSERT_EQ(chown(WorldPath().c_str(), 65534, 65534), 0);
   ASSERT_EQ(Run({HYRASIM_PATH, "daemon", "start"}).status, 0);
   ASSERT_EQ(Run(Tarn({"storagecontainer", "checktarns", "-p", "/hyra/volumes/none"})).status, 1);
