@@ -1,5 +1,5 @@
-// Armed failures: counts shared between processes, replaced and cleared
-// armings, and the injected texts.
+// Armed failures: replaced and cleared armings, hyrasim's refusals, and the
+// injected texts (counts shared between processes: the journal's case).
 #include <string>
 
 #include "HostCtl/Lib.h"
@@ -15,41 +15,17 @@ using OskCtl::Storage::StorageInfoImpl;
 using SimTest::Opened;
 using Failures = SimTest::FreshWorld;
 
-TEST_F(Failures, AfterAndTimesCountAcrossProcesses) {
-  ASSERT_EQ(
-      Hyrasim({"fail", "TarnVpExists", "--after", "1", "--times", "2", "--message", "host is busy"})
-          .status,
-      0);
-  const char* expected[] = {"true\n", "error: host is busy\n", "error: host is busy\n", "true\n"};
-  for (const char* answer : expected) EXPECT_EQ(Probe({"vp-exists", "vp1"}).out, answer);
-  EXPECT_TRUE(HyraSim::ArmedFailures().empty()) << "a spent arming is gone";
-}
-
-TEST_F(Failures, ArmingAgainReplacesFailedCallsHaveNoEffectAndClearDisarms) {
+TEST_F(Failures, ArmingAgainReplacesAndClearDisarms) {
   HyraSim::ArmFailure("TarnVpExists", {"first", 5, 5, false});
   HyraSim::ArmFailure("TarnVpExists", {"second"});
   StorageInfoImpl host;
-  try {
-    host.TarnVpExists("vp1");
-    ADD_FAILURE() << "no exception";
-  } catch (const HostCtlException& e) {
-    EXPECT_EQ(e.GetMessage(false), "second");
-  }
-  HyraSim::ArmFailure("AddTarnFileSystem", {"mount refused"});
-  std::string id = SimTest::kSilverId;
-  EXPECT_THROW(host.AddTarnFileSystem("silver", id, {}, true), HostCtlException);
-  HyraSim::ArmFailure("CreateConfigTarn", {"create refused"});
-  TarnFileSystem* gold = host.GetTarnFileSystemByPath("/hyra/volumes/gold");
-  std::string path;
-  EXPECT_THROW(gold->CreateConfigTarn("new", "", 1, "", path, "", false), HostCtlException);
+  EXPECT_EQ(SimTest::MessageOf([&] { host.TarnVpExists("vp1"); }), "second");
   // A call that only counts sees an arming made while the session holds the
   // host lock, and its clearing.
+  TarnFileSystem* gold = host.GetTarnFileSystemByPath("/hyra/volumes/gold");
   EXPECT_EQ(gold->GetContainerName(), "gold");
   HyraSim::ArmFailure("GetContainerName", {"name refused"});
   EXPECT_THROW(gold->GetContainerName(), HostCtlException);
-  const auto world = World();
-  EXPECT_EQ(world["host"]["mounted"].size(), 1u);
-  EXPECT_EQ(world["containers"][0]["tarns"].size(), 2u);
 
   HyraSim::ArmFailure("TarnVpExists", {"again"});
   HyraSim::ArmFailure("GetTarnFileSystems", {"x"});

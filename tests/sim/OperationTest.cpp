@@ -1,25 +1,21 @@
 // How every host operation meets the world: one transaction that keeps
 // nothing of a body that fails, one count of an arming per call, one journal
-// entry per call, every look-up by the normal form of an id.
+// entry per call, and the layout of the world carried over.
 #include <sqlite3.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "HostCtl/Lib.h"
 #include "OskCtl/Storage.h"
 #include "SimTest.h"
-#include "TarnLib/TarnLib.h"
 #include "simworld/Journal.h"
 #include "simworld/Operation.h"
 #include "simworld/Rows.h"
 
 namespace {
 
-using HostCtl::Storage::TarnFileSystem;
 using OskCtl::Storage::StorageInfoImpl;
-using SimTest::Opened;
 using Operations = SimTest::FreshWorld;
 
 TEST_F(Operations, ABodyFailingHalfWayKeepsNothingButTheCountAndTheJournalEntry) {
@@ -54,11 +50,17 @@ TEST_F(Operations, NamesThatCannotBeArmedAreAProgrammingError) {
   EXPECT_TRUE(HyraSim::ReadJournal().size() <= 1u) << "only the fixture's own calls";
 }
 
-TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) {
+// An arming's calls to pass and to fail are counted across processes, and
+// the journal keeps each call's outcome.
+TEST_F(Operations, ArmingsCountAndTheJournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) {
   HyraSim::ClearJournal();
-  ASSERT_EQ(Hyrasim({"fail", "TarnVpExists", "--after", "1", "--message", "gone"}).status, 0);
-  ASSERT_EQ(Probe({"vp-exists", "vp1"}).out, "true\n");
-  ASSERT_EQ(Probe({"vp-exists", "vp1"}).out, "error: gone\n");
+  ASSERT_EQ(
+      Hyrasim({"fail", "TarnVpExists", "--after", "1", "--times", "2", "--message", "gone"}).status,
+      0);
+  for (const char* answer : {"true\n", "error: gone\n", "error: gone\n", "true\n"}) {
+    ASSERT_EQ(Probe({"vp-exists", "vp1"}).out, answer);
+  }
+  EXPECT_TRUE(HyraSim::ArmedFailures().empty()) << "a spent arming is gone";
   HyraSim::ArmFailure("AddTarnFileSystem", {"unused", 0, 1, true});
   const std::string longName = std::string(199, 'n') + "\xC3\xA9" + "tail";
   {
@@ -79,11 +81,14 @@ TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) 
       {"seq": 1, "operation": "TarnVpExists", "args": ["vp1"], "outcome": "passed", "message": ""},
       {"seq": 2, "operation": "TarnVpExists", "args": ["vp1"], "outcome": "failed",
        "message": "gone"},
-      {"seq": 3, "operation": "AddTarnFileSystem",
+      {"seq": 3, "operation": "TarnVpExists", "args": ["vp1"], "outcome": "failed",
+       "message": "gone"},
+      {"seq": 4, "operation": "TarnVpExists", "args": ["vp1"], "outcome": "passed", "message": ""},
+      {"seq": 5, "operation": "AddTarnFileSystem",
        "args": ["silver", "9b8a7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d", "array-a,array-b", "true"],
        "outcome": "nothing", "message": "unused"},
-      {"seq": 4, "operation": "TarnVpExists", "outcome": "passed", "message": ""},
-      {"seq": 5, "operation": "RemoveTarnFileSystem",
+      {"seq": 6, "operation": "TarnVpExists", "outcome": "passed", "message": ""},
+      {"seq": 7, "operation": "RemoveTarnFileSystem",
        "args": ["9b8a7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d"], "outcome": "refused",
        "message": "No container file system with id 9b8a7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d is mounted"}
   ])");
@@ -94,7 +99,7 @@ TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) 
     }
   }
   // Cut before the two-byte character that would have crossed the limit.
-  EXPECT_EQ(journal[3]["args"][0], std::string(199, 'n') + "...");
+  EXPECT_EQ(journal[5]["args"][0], std::string(199, 'n') + "...");
 
   // Only the latest entries are read back, and the older ones are dropped
   // in steps.
@@ -114,31 +119,9 @@ TEST_F(Operations, JournalKeepsOutcomesAcrossProcessesCutsTextsAndStaysBounded) 
   const auto bounded = HyraSim::ReadJournal();
   ASSERT_EQ(bounded.size(), size_t(HyraSim::kJournalLimit));
   EXPECT_EQ(bounded.front().args[0], std::to_string(kCalls - HyraSim::kJournalLimit));
-  EXPECT_EQ(bounded.back().seq, 5 + kCalls);
+  EXPECT_EQ(bounded.back().seq, 7 + kCalls);
   EXPECT_EQ(Hyrasim({"journal", "--clear"}).status, 0);
   EXPECT_EQ(Hyrasim({"journal", "--json"}).out, "[]\n");
-}
-
-TEST_F(Operations, LookUpsCompareIdsByTheirNormalForm) {
-  StorageInfoImpl host;
-  host.RemoveTarnFileSystem(SimTest::kGoldId);
-  std::string upper = "6F1C2F4E-8D3B-4C1A-9E2F-0A1B2C3D4E5F";
-  std::unique_ptr<TarnFileSystem> gold(host.AddTarnFileSystem("gold", upper, {}, true));
-  ASSERT_NE(gold, nullptr);
-  // The config-tarn operations find the daemon's container through the mount's id.
-  std::string path;
-  gold->CreateConfigTarn("vm-two", "", 1, "", path, "", false);
-  EXPECT_EQ(path, "/hyra/volumes/gold/vm-two");
-  gold->MountConfigTarn("", "5D2F7A10-6B1C-4E3D-9A8B-7C6D5E4F3A2B", "", false);
-  EXPECT_EQ(
-      gold->CheckTarnAccessibility({"0C9E2D1A-3B4F-4A5E-8F70-112233445566"}),
-      std::vector<HostCtl::Storage::TarnAccessibilityType>{HostCtl::Storage::TARN_ACCESSIBLE});
-  const auto tarns = World()["containers"][0]["tarns"];
-  ASSERT_EQ(tarns.size(), 3u);
-  EXPECT_EQ(tarns[1]["configTarn"]["mounted"], true);
-  EXPECT_EQ(tarns[2]["configTarn"]["name"], "vm-two");
-  host.RemoveTarnFileSystem("6f1c2f4e8d3b4c1a9e2f0a1b2c3d4e5f");
-  EXPECT_TRUE(World()["host"]["mounted"].empty());
 }
 
 // Layout 2 held the tables and columns of this layout, without their strict
@@ -185,10 +168,9 @@ TEST_F(Operations, TheLayoutBeforeIsCarriedOverWholeAndOlderOnesAreRefused) {
   HyraSim::ArmFailure("TarnVpExists", {"armed", 1, 2, true});
   StorageInfoImpl().TarnVpExists("vp1");
   const std::string scenario = HyraSim::ExportScenario();
-  const auto armed = HyraSim::ArmedFailures();
-  const auto journal = HyraSim::ReadJournal();
-  ASSERT_EQ(armed.size(), 1u);
-  ASSERT_FALSE(journal.empty());
+  ASSERT_EQ(HyraSim::ArmedFailures().size(), 1u);
+  const std::string journal = Hyrasim({"journal", "--json"}).out;
+  ASSERT_NE(journal, "[]\n");
 
   WriteLayout2World(Path("old.db"), WorldPath(), "");
   setenv("HYRA_SIM_DB", Path("old.db").c_str(), 1);
@@ -201,26 +183,13 @@ TEST_F(Operations, TheLayoutBeforeIsCarriedOverWholeAndOlderOnesAreRefused) {
   EXPECT_EQ(armedAfter[0].second.after, 0);
   EXPECT_EQ(armedAfter[0].second.times, 2);
   EXPECT_TRUE(armedAfter[0].second.null);
-  const auto journalAfter = HyraSim::ReadJournal();
-  ASSERT_EQ(journalAfter.size(), journal.size());
-  for (size_t i = 0; i < journal.size(); ++i) {
-    EXPECT_EQ(journalAfter[i].seq, journal[i].seq);
-    EXPECT_EQ(journalAfter[i].operation, journal[i].operation);
-    EXPECT_EQ(journalAfter[i].args, journal[i].args);
-    EXPECT_EQ(journalAfter[i].outcome, journal[i].outcome);
-    EXPECT_EQ(journalAfter[i].message, journal[i].message);
-  }
+  EXPECT_EQ(HyrasimAt(Path("old.db"), {"journal", "--json"}).out, journal);
 
   WriteLayout2World(Path("bad.db"), WorldPath(),
                     std::string("UPDATE tarn SET block_size = 0 WHERE uuid = '") +
                         SimTest::kGoldTarn + "'");
   setenv("HYRA_SIM_DB", Path("bad.db").c_str(), 1);
-  std::string refusal = "(not refused)";
-  try {
-    HyraSim::ArmedFailures();
-  } catch (const HyraSim::WorldError& e) {
-    refusal = e.what();
-  }
+  const std::string refusal = SimTest::MessageOf([] { HyraSim::ArmedFailures(); });
   EXPECT_NE(refusal.find("has layout 2 and cannot be carried over to layout 3"), std::string::npos)
       << refusal;
   EXPECT_NE(
@@ -235,11 +204,7 @@ TEST_F(Operations, TheLayoutBeforeIsCarriedOverWholeAndOlderOnesAreRefused) {
   EXPECT_THROW(HyraSim::ArmedFailures(), std::exception);
   EXPECT_EQ(LayoutOf(Path("blocked.db")), 2);
 
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(Path("older.db").c_str(), &db), SQLITE_OK);
-  sqlite3_exec(db, "CREATE TABLE layout(version INTEGER NOT NULL); INSERT INTO layout VALUES(1)",
-               nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  WriteLayout2World(Path("older.db"), WorldPath(), "UPDATE layout SET version = 1");
   const TestSupport::Outcome shown = HyrasimAt(Path("older.db"), {"show"});
   EXPECT_EQ(shown.status, 1);
   EXPECT_NE(

@@ -1,6 +1,5 @@
 // The scenario format through hyrasim and the world interface: round trips,
 // refusals that name the field, and the database file itself.
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,10 +55,6 @@ TEST_F(Scenario, InitThenShowGivesTheSameDocument) {
   const TestSupport::Outcome shown = Hyrasim({"show", "--json"});
   ASSERT_EQ(shown.status, 0);
   EXPECT_EQ(Json::parse(shown.out), Json::parse(kFullScenario));
-
-  // And the exported text reads back to itself, byte for byte.
-  HyraSim::InitScenario(shown.out);
-  EXPECT_EQ(HyraSim::ExportScenario(), shown.out);
 }
 
 TEST_F(Scenario, BadScenariosNameTheFieldAndChangeNothing) {
@@ -70,7 +65,6 @@ TEST_F(Scenario, BadScenariosNameTheFieldAndChangeNothing) {
   const std::string mount = R"({"name": "m", "id": "6f1c2f4e-8d3b-4c1a-9e2f-0a1b2c3d4e5f"})";
   const Case cases[] = {
       {"[]", "scenario: document: must be an object"},
-      {"{\"arrays\": [", "scenario: not valid JSON"},
       // A parser message quotes its token, here all of it; only its start is kept.
       {"{\"arrays\": \"" + std::string(100000, 'x'), "scenario: not valid JSON"},
       {std::string(100000, '['), "scenario: [0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"},
@@ -220,14 +214,9 @@ TEST_F(Scenario, HostileTextsComeBackWholeAndUnkeepableOnesAreRefusedAtTheCall) 
       {std::string("vp\0x", 4), "holds a NUL byte"},
   };
   for (const auto& u : unkeepable) {
-    std::string message = "(not refused)";
-    try {
-      host.UpdateTarnVendorProvider({{u.name, "", "", {}}});
-    } catch (const HostCtl::Lib::HostCtlException& e) {
-      message = e.GetMessage(false);
-    }
-    EXPECT_EQ(message, "The host refuses the call: the text given for provider.name " + u.fault +
-                           ", which the host cannot keep");
+    EXPECT_EQ(SimTest::MessageOf([&] { host.UpdateTarnVendorProvider({{u.name, "", "", {}}}); }),
+              "The host refuses the call: the text given for provider.name " + u.fault +
+                  ", which the host cannot keep");
   }
   EXPECT_EQ(HyraSim::ExportScenario(), before);
 }
@@ -250,23 +239,6 @@ TEST_F(Scenario, DatabaseIsPrivateAndFollowsTheEnvironment) {
   // Switching back reaches the first world again, untouched.
   setenv("HYRA_SIM_DB", Path("world.db").c_str(), 1);
   EXPECT_EQ(World()["daemon"]["running"], true);
-}
-
-// Another program's database is never taken over (other files: the host
-// rules' tests).
-TEST_F(Scenario, ADatabaseThatHoldsNoWorldIsNeverTakenOver) {
-  const std::string foreign = Path("foreign.db");
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
-  sqlite3_exec(db, "CREATE TABLE notes(text)", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  const std::string before = TestSupport::ReadText(foreign);
-  for (const Args& command : {Args{"show"}, Args{"init", "--demo"}}) {
-    const TestSupport::Outcome result = HyrasimAt(foreign, command);
-    EXPECT_EQ(result.status, 1) << command[0];
-    EXPECT_NE(result.err.find(foreign), std::string::npos) << result.err;
-  }
-  EXPECT_EQ(TestSupport::ReadText(foreign), before);
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "HostCtl/Lib.h"
 #include "TarnLib/TarnLib.h"
 #include "simworld/World.h"
 #include "tarnlib/TarnLibSim.h"
@@ -59,6 +61,18 @@ class FreshWorld : public TestSupport::TempWorldTest {
     return nlohmann::ordered_json::parse(HyraSim::ExportScenario());
   }
 };
+
+// The text of the host's or the world's refusal that action ends with.
+inline std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const HostCtl::Lib::HostCtlException& e) {
+    return e.GetMessage(false);
+  } catch (const HyraSim::WorldError& e) {
+    return e.what();
+  }
+  return "(no exception)";
+}
 
 // Holds one opening of the daemon client library for a test scope.
 struct Opened {

@@ -15,6 +15,7 @@ using HostCtl::Lib::HostCtlException;
 using HostCtl::Storage::TarnFileSystem;
 using OskCtl::Storage::StorageInfoImpl;
 using OskCtl::Storage::TarnFileSystemImpl;
+using SimTest::MessageOf;
 using StorageControl = SimTest::FreshWorld;
 
 // The file systems GetTarnFileSystems answers, owned.
@@ -22,15 +23,6 @@ std::vector<std::unique_ptr<TarnFileSystem> > Mounted(StorageInfoImpl& host) {
   std::vector<std::unique_ptr<TarnFileSystem> > owned;
   for (TarnFileSystem* fs : host.GetTarnFileSystems()) owned.emplace_back(fs);
   return owned;
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const HostCtlException& e) {
-    return e.GetMessage(false);
-  }
-  return "(no exception)";
 }
 
 TEST_F(StorageControl, ProviderUpdateReplacesWholeRecordsByName) {
@@ -135,26 +127,44 @@ TEST_F(StorageControl, MountingAgainAnswersTheExistingMountAndRefusesConflicts) 
   EXPECT_TRUE(World()["host"]["mounted"].empty());
 }
 
+// The config-tarn operations find the daemon's container through the id of
+// the mount, here in another form than the daemon's, and take uuids in any
+// form.
 TEST_F(StorageControl, ConfigTarnLifecycle) {
   StorageInfoImpl host;
-  TarnFileSystem* gold = host.GetTarnFileSystemByPath("/hyra/volumes/gold");
+  host.RemoveTarnFileSystem(SimTest::kGoldId);
+  std::string upper = "6F1C2F4E-8D3B-4C1A-9E2F-0A1B2C3D4E5F";
+  std::unique_ptr<TarnFileSystem> gold(host.AddTarnFileSystem("gold", upper, {}, true));
   ASSERT_NE(gold, nullptr);
   std::string path;
   gold->CreateConfigTarn("vm-two", "policy-x", 2048, "vm-uuid-2", path, "", false);
   EXPECT_EQ(path, "/hyra/volumes/gold/vm-two");
 
+  // The daemon lists them in the order made; a failed query still answers a
+  // result.
   QueryResult* result = nullptr;
+  std::string uuid;
   {
     SimTest::Opened opened;
     ASSERT_EQ(TarnLib_QueryAllConfigTarns(SimTest::kGoldId, 2147483647, 0, &result, 0), 0);
+    ASSERT_EQ(result->entryCount, 2);
+    EXPECT_STREQ(result->entries[0]->tarnId, SimTest::kGoldConfigTarn);
+    EXPECT_STREQ(result->entries[0]->name, "vm-config-1");
+    EXPECT_EQ(result->entries[0]->mounted, 0);
+    EXPECT_STREQ(result->entries[1]->name, "vm-two");
+    uuid = result->entries[1]->tarnId;
+    TarnLib_FreeQueryResult(result);
+    result = nullptr;
+    EXPECT_EQ(TarnLib_QueryAllConfigTarns(SimTest::kLegacyId, 2147483647, 0, &result, 0), 4);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->entryCount, 0);
+    TarnLib_FreeQueryResult(result);
   }
-  ASSERT_EQ(result->entryCount, 2);
-  EXPECT_STREQ(result->entries[1]->name, "vm-two");
-  const std::string uuid = result->entries[1]->tarnId;
-  TarnLib_FreeQueryResult(result);
-  EXPECT_EQ(gold->CheckTarnAccessibility({uuid, "no-such-tarn"}),
+  EXPECT_EQ(gold->CheckTarnAccessibility(
+                {uuid, "0C9E2D1A-3B4F-4A5E-8F70-112233445566", "no-such-tarn"}),
             (std::vector<HostCtl::Storage::TarnAccessibilityType>{
-                HostCtl::Storage::TARN_ACCESSIBLE, HostCtl::Storage::TARN_NON_EXISTENT}));
+                HostCtl::Storage::TARN_ACCESSIBLE, HostCtl::Storage::TARN_ACCESSIBLE,
+                HostCtl::Storage::TARN_NON_EXISTENT}));
 
   gold->MountConfigTarn("vm-two", "", "", false);
   EXPECT_EQ(MessageOf([&] { gold->MountConfigTarn("", uuid, "", false); }),
@@ -165,9 +175,12 @@ TEST_F(StorageControl, ConfigTarnLifecycle) {
   gold->RemoveConfigTarn("vm-two", "", "", false);
   EXPECT_EQ(MessageOf([&] { gold->RemoveConfigTarn("vm-two", "", "", false); }),
             "No config-tarn named vm-two in gold");
-  gold->MountConfigTarn("vm-config-1", "", "", false);
+  gold->MountConfigTarn("", "5D2F7A10-6B1C-4E3D-9A8B-7C6D5E4F3A2B", "", false);
+  EXPECT_EQ(World()["containers"][0]["tarns"][1]["configTarn"]["mounted"], true);
   gold->RemoveConfigTarn("", SimTest::kGoldConfigTarn, "", false);  // mounted: goes as well
   EXPECT_EQ(World()["containers"][0]["tarns"].size(), 1u);
+  host.RemoveTarnFileSystem("6f1c2f4e8d3b4c1a9e2f0a1b2c3d4e5f");
+  EXPECT_TRUE(World()["host"]["mounted"].empty());
 }
 
 TEST_F(StorageControl, ConfigTarnRefusals) {

@@ -144,18 +144,15 @@ TEST_F(WorldFile, EveryDamagedColumnIsRefusedNamingItsTableAndColumn) {
     std::filesystem::copy_file(Path("whole.db"), copy);
     ASSERT_EQ(TestSupport::DamageWorld(copy, d.table, d.column, d.value), "") << what;
     setenv("HYRA_SIM_DB", copy.c_str(), 1);
-    try {
+    const std::string said = SimTest::MessageOf([&] {
       if (d.table == "failure") {
         HyraSim::ArmedFailures();
       } else {
         HyraSim::ExportScenario();
       }
-      ADD_FAILURE() << "read despite " << what;
-    } catch (const HyraSim::WorldError& e) {
-      const std::string said = e.what();
-      EXPECT_NE(said.find("(table " + d.table + ") has " + d.column + " "), std::string::npos)
-          << what << "\n" << said;
-    }
+    });
+    EXPECT_NE(said.find("(table " + d.table + ") has " + d.column + " "), std::string::npos)
+        << what << "\n" << said;
     for (const char* file : {"", "-wal", "-shm"}) std::filesystem::remove(copy + file);
   }
 

@@ -2,6 +2,7 @@
 // writes (so it works where the world cannot be written), every writer waits
 // for the host lock, the lock file is the world's, and what the tools print
 // is honest and safe for a terminal.
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,24 +41,15 @@ std::set<std::string> Listing(const std::string& directory) {
 
 class HostRules : public StressTest {
  protected:
-  // The tool at path (hyrasim or hyracli) on world, run by before (another
-  // user, for example).
-  Outcome RunOn(const std::string& world, Args command, const Args& before = {}) const {
-    Args argv = before;
-    argv.insert(argv.end(), {"env", "HYRA_SIM_DB=" + world});
-    argv.insert(argv.end(), command.begin(), command.end());
-    return Run(argv);
-  }
+  // The operations of the journal's entries, in order.
   Args Journal() const {
-    const Outcome shown = Run({HYRASIM_PATH, "journal"});
+    const Outcome shown = Run({HYRASIM_PATH, "journal", "--json"});
     EXPECT_EQ(shown.status, 0) << shown.err;
-    Args lines;
-    std::istringstream in(shown.out);
-    for (std::string line; std::getline(in, line);) {
-      lines.push_back(line.substr(line.find(' ') + 1, line.find(' ', line.find(' ') + 1) -
-                                                          line.find(' ') - 1));
+    Args operations;
+    for (const auto& entry : nlohmann::json::parse(shown.out)) {
+      operations.push_back(entry["operation"]);
     }
-    return lines;
+    return operations;
   }
 };
 
@@ -79,13 +70,17 @@ TEST_F(HostRules, ReadersWorkWhereTheWorldCannotBeWrittenAndWriteNothing) {
   setenv("HYRA_SIM_BUSY_TIMEOUT_MS", "300", 1);
   const std::string kept = Path("kept"), world = kept + "/world.db";
   ASSERT_EQ(mkdir(kept.c_str(), 0700), 0);
-  ASSERT_EQ(RunOn(world, {HYRASIM_PATH, "init", "--demo"}).status, 0);
-  ASSERT_EQ(RunOn(world, {HYRASIM_PATH, "journal", "--clear"}).status, 0);
+  setenv("HYRA_SIM_DB", world.c_str(), 1);
+  ASSERT_EQ(Run({HYRASIM_PATH, "init", "--demo"}).status, 0);
+  ASSERT_EQ(Run({HYRASIM_PATH, "journal", "--clear"}).status, 0);
 
+  // Each reader run by the command words before (another user, for example).
   const auto expectReadersPass = [&](const char* how, const Args& before) {
     const std::set<std::string> files = Listing(kept);
     for (const Args& reader : kReaders) {
-      const Outcome result = RunOn(world, reader, before);
+      Args argv = before;
+      argv.insert(argv.end(), reader.begin(), reader.end());
+      const Outcome result = Run(argv);
       EXPECT_EQ(result.status, 0) << how << ": " << reader[1] << " " << reader.back() << "\n"
                                   << result.err;
       EXPECT_EQ(result.err, "") << how << ": " << reader.back();
@@ -99,7 +94,6 @@ TEST_F(HostRules, ReadersWorkWhereTheWorldCannotBeWrittenAndWriteNothing) {
     expectReadersPass("while another process holds the write lock", {});
   }
   // Those runs could not write their journal rows at their end: left out.
-  setenv("HYRA_SIM_DB", world.c_str(), 1);
   EXPECT_EQ(Journal(), Args{});
   // Otherwise a run that changes nothing writes them at its end, every
   // opening of the daemon library paired with its closing.
@@ -132,8 +126,8 @@ TEST_F(HostRules, ReadersWorkWhereTheWorldCannotBeWrittenAndWriteNothing) {
     std::string path;
     ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
   } unmount{full};
-  const std::string fullWorld = full + "/world.db";
-  ASSERT_EQ(RunOn(fullWorld, {HYRASIM_PATH, "init", "--demo"}).status, 0);
+  setenv("HYRA_SIM_DB", (full + "/world.db").c_str(), 1);
+  ASSERT_EQ(Run({HYRASIM_PATH, "init", "--demo"}).status, 0);
   {
     std::ofstream filler(full + "/filler", std::ios::binary);
     const std::string block(4096, 'x');
@@ -142,7 +136,7 @@ TEST_F(HostRules, ReadersWorkWhereTheWorldCannotBeWrittenAndWriteNothing) {
   }
   const std::set<std::string> files = Listing(full);
   for (const Args& reader : kReaders) {
-    const Outcome result = RunOn(fullWorld, reader);
+    const Outcome result = Run(reader);
     EXPECT_EQ(result.status, 0) << "on a full disk: " << reader.back() << "\n" << result.err;
   }
   EXPECT_EQ(Listing(full), files);
@@ -192,9 +186,8 @@ TEST_F(HostRules, TheLockFileIsTheWorldsOwnAndNothingElseIsTaken) {
 
   // Root using a user's world leaves every file to the user.
   ASSERT_TRUE(std::filesystem::remove(lock));
-  for (const std::string& file : {WorldPath(), WorldPath() + "-wal", WorldPath() + "-shm"}) {
-    std::filesystem::remove(file + (file == WorldPath() ? "-none" : ""));
-  }
+  std::filesystem::remove(WorldPath() + "-wal");
+  std::filesystem::remove(WorldPath() + "-shm");
   ASSERT_EQ(chown(WorldPath().c_str(), 65534, 65534), 0);
   ASSERT_EQ(Run({HYRASIM_PATH, "daemon", "start"}).status, 0);
   ASSERT_EQ(Run(Tarn({"storagecontainer", "checktarns", "-p", "/hyra/volumes/none"})).status, 1);
@@ -206,38 +199,50 @@ TEST_F(HostRules, TheLockFileIsTheWorldsOwnAndNothingElseIsTaken) {
   }
 }
 
+// Files that hold no world are never taken over: refused, with nothing
+// written, made or tightened beside them.
 TEST_F(HostRules, FilesTheHostDoesNotTakeAreLeftAsTheyAre) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Path("notes.db").c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "CREATE TABLE notes(text)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  const std::string notes = TestSupport::ReadText(Path("notes.db"));
+  const std::string text(200, 't'), deletable = "if it holds nothing you need, delete it";
   const struct {
     const char* name;
     std::string contents;
-    mode_t mode;
-    const char* command;
+    Args command;
     std::string error;
   } cases[] = {
-      {"empty.db", "", 0644, "show", "is empty: it holds no world yet; run hyrasim init"},
-      {"text.db", std::string(200, 't'), 0644, "show",
-       "it is not an SQLite database; if it holds nothing you need, delete it"},
-      {"text.db", std::string(200, 't'), 0644, "daemon",
-       "it is not an SQLite database; if it holds nothing you need, delete it"},
+      {"empty.db", "", {HYRASIM_PATH, "show"},
+       " is empty: it holds no world yet; run hyrasim init"},
+      {"text.db", text, {HYRASIM_PATH, "show"}, ": it is not an SQLite database; " + deletable},
+      {"text.db", text, {HYRASIM_PATH, "daemon", "stop"},
+       ": it is not an SQLite database; " + deletable},
+      {"notes.db", notes, {HYRASIM_PATH, "show"}, ": it holds no Hyra world; " + deletable},
+      {"notes.db", notes, {HYRASIM_PATH, "init", "--demo"},
+       ": it holds no Hyra world; " + deletable},
   };
   for (const auto& c : cases) {
     const std::string path = Path(c.name);
     std::ofstream(path, std::ios::binary) << c.contents;
-    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
     const std::set<std::string> files = Listing(directory_);
-    const Args command = std::string(c.command) == "daemon" ? Args{HYRASIM_PATH, "daemon", "stop"}
-                                                            : Args{HYRASIM_PATH, c.command};
-    const Outcome result = RunOn(path, command);
+    setenv("HYRA_SIM_DB", path.c_str(), 1);
+    const Outcome result = Run(c.command);
     EXPECT_EQ(result.status, 1) << c.name;
-    EXPECT_NE(result.err.find(c.error), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_NE(result.err.find(path + c.error), std::string::npos) << result.err;
     std::filesystem::remove(Path("run.out"));
     std::filesystem::remove(Path("run.err"));
-    std::set<std::string> after = Listing(directory_);
-    EXPECT_EQ(after, files) << c.name << " " << c.command;
+    // init takes the host lock before it finds no world, and leaves its file.
+    if (c.command[1] == "init") std::filesystem::remove(path + ".lock");
+    EXPECT_EQ(Listing(directory_), files) << c.name << " " << c.command[1];
+    EXPECT_EQ(TestSupport::ReadText(path), c.contents) << c.name;
     std::filesystem::remove(path);
   }
   // Where nothing is, the first use makes the demo world.
-  EXPECT_EQ(RunOn(Path("new.db"), {HYRASIM_PATH, "show"}).status, 0);
+  setenv("HYRA_SIM_DB", Path("new.db").c_str(), 1);
+  EXPECT_EQ(Run({HYRASIM_PATH, "show"}).status, 0);
 }
 
 TEST_F(HostRules, ErrorsSayTheirCauseAndAdviseDeletingOnlyWhatIsNoWorld) {
